@@ -1,0 +1,38 @@
+# ombrel_add_gtest(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [CLOUD] [XVFB] [TIMEOUT s])
+#
+# One GoogleTest program is one ctest test. CLOUD marks a program that talks to the
+# local test cloud: it starts after the cloud fixture and may start private instances
+# (tests/support/TestCloud.h). XVFB runs it under a virtual X server for OpenGL;
+# everything else uses Qt's offscreen platform.
+set(OMBREL_TEST_CLOUD_DIR ${CMAKE_SOURCE_DIR}/tests/cloud)
+set(OMBREL_TEST_RUN_DIR ${CMAKE_BINARY_DIR}/tests/cloud-run)
+
+function(ombrel_add_gtest)
+  cmake_parse_arguments(T "CLOUD;XVFB" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  if(T_XVFB)
+    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+  set(env "OMBREL_TEST_CLOUD_RUN=${OMBREL_TEST_RUN_DIR}")
+  if(NOT T_XVFB)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(SANITIZE STREQUAL "thread")
+    list(APPEND env "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  elseif(SANITIZE STREQUAL "address")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+  endif()
+  if(T_CLOUD)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED cloud)
+  endif()
+endfunction()

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or build-<sanitizer>/ when SANITIZE is set).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+san="${SANITIZE:-}"
+dir="build${san:+-$san}"
+cmake -S . -B "$dir" -G Ninja -DSANITIZE="$san" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+echo "$dir"

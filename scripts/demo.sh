@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, starts the local test cloud and runs the client
+# against it. The cloud stops when the client ends.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+dir=$(scripts/build.sh | tail -n 1)
+state="$PWD/$dir/demo-cloud"
+echo "demo: starting the local test cloud in $state"
+/usr/bin/python3 tests/cloud/cloud.py start --state "$state" --scenario tests/cloud/scenarios/demo.json
+trap '/usr/bin/python3 tests/cloud/cloud.py stop --state "$state"' EXIT
+export OMBREL_DEPLOYMENT="$state/deployment.json"
+echo "demo: the client uses $OMBREL_DEPLOYMENT"
+if [ -x "$dir/bin/ombrel" ]; then
+  "$dir/bin/ombrel"
+else
+  echo "demo: the client program is not built yet; the cloud runs until Ctrl+C"
+  while true; do sleep 3600; done
+fi

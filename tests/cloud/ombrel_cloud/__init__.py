@@ -1,0 +1,1 @@
+"""The local test cloud of the client: see ../README.md."""
