@@ -1,8 +1,11 @@
 #pragma once
 
-// One process-wide instance of T, created on first use and destroyed at exit.
-// Creation is thread-safe (a function-local static); T makes its constructor reachable
-// by befriending SingletonTemplate<T>.
+#include <glog/logging.h>
+
+// One process-wide instance of T, created on first use and destroyed at exit in the
+// reverse order of creation. Creation is thread-safe (a function-local static: a first
+// call from several threads at once constructs once and all get the same object);
+// T makes its constructor reachable by befriending SingletonTemplate<T>.
 template <typename T>
 class SingletonTemplate {
 public:
@@ -17,5 +20,5 @@ public:
 
 protected:
     SingletonTemplate() = default;
-    ~SingletonTemplate() = default;
+    virtual ~SingletonTemplate() { LOG(INFO) << "~SingletonTemplate()"; }
 };

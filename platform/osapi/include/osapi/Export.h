@@ -1,0 +1,3 @@
+#pragma once
+
+#define OSAPI_EXPORT __attribute__((visibility("default")))

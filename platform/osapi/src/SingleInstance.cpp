@@ -1,0 +1,90 @@
+#include "osapi/SingleInstance.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace osapi {
+
+namespace {
+
+// The runtime folder counts only when it is the user's own and nobody else may write
+// into it; otherwise another user could place or hold the lock file.
+bool isPrivateFolder(const char* path)
+{
+    struct stat info {};
+    return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string tempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? std::string(tmp) : std::string("/tmp");
+}
+
+void writePid(int fd)
+{
+    const std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0)
+        (void)pwrite(fd, pid.data(), pid.size(), 0);
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(std::string key) : m_key(std::move(key)) {}
+
+SingleInstance::~SingleInstance()
+{
+    release();
+}
+
+std::string SingleInstance::lockPath(const std::string& key)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return std::string(runtime) + "/" + key + ".lock";
+    return tempFolder() + "/" + key + "-" + std::to_string(geteuid()) + ".lock";
+}
+
+bool SingleInstance::tryAcquire()
+{
+    if (m_fd >= 0)
+        return true;
+    // O_CLOEXEC: a program started by the holder must not inherit the lock.
+    const int fd = open(lockPath(m_key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        return false;
+    }
+    int result;
+    do {
+        result = flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        close(fd);
+        return false;
+    }
+    writePid(fd);
+    m_fd = fd;
+    return true;
+}
+
+void SingleInstance::release()
+{
+    if (m_fd < 0)
+        return;
+    // The pid text is only informative; the lock itself goes with the descriptor.
+    [[maybe_unused]] const int cleared = ftruncate(m_fd, 0);
+    close(m_fd);
+    m_fd = -1;
+}
+
+}  // namespace osapi

@@ -1,0 +1,127 @@
+// The operating-system calls of platform/osapi, in this process and in forked children.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <glog/logging.h>
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "TempHome.h"
+#include "osapi/DesktopResolution.h"
+#include "osapi/ProcessExit.h"
+#include "osapi/SingleInstance.h"
+#include "osapi/TerminationRequest.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(SingleInstanceTest, lockFileIsInThePrivateRuntimeFolderOrNamedByTheUserId)
+{
+    testsupport::TempHome home;
+    const std::string runtime = home.path() + "/runtime";
+    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), runtime + "/Zavin_Hub.lock");
+
+    const std::string byUser = "Zavin_Hub-" + std::to_string(geteuid()) + ".lock";
+    setenv("TMPDIR", home.path().c_str(), 1);
+    // A runtime folder that others may write into does not count as the user's own.
+    fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_write);
+    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), home.path() + "/" + byUser);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), home.path() + "/" + byUser);
+    unsetenv("TMPDIR");
+    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), "/tmp/" + byUser);
+}
+
+TEST(SingleInstanceTest, secondHolderIsRefusedUntilTheFirstReleases)
+{
+    testsupport::TempHome home;
+    osapi::SingleInstance first("Zavin_Hub");
+    osapi::SingleInstance second("Zavin_Hub");
+    ASSERT_TRUE(first.tryAcquire());
+    EXPECT_EQ(std::atoi(shelltest::readFile(osapi::SingleInstance::lockPath("Zavin_Hub")).c_str()), getpid());
+    EXPECT_FALSE(second.tryAcquire());
+    EXPECT_FALSE(second.isHeld());
+    first.release();
+    EXPECT_TRUE(second.tryAcquire());
+    osapi::SingleInstance otherKey("Other_Key");
+    EXPECT_TRUE(otherKey.tryAcquire());
+}
+
+TEST(SingleInstanceTest, lockFileOfAnotherOwnerIsNotUsed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a file of another owner needs root";
+    testsupport::TempHome home;
+    const std::string path = osapi::SingleInstance::lockPath("Zavin_Hub");
+    shelltest::writeFile(path, "");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    osapi::SingleInstance instance("Zavin_Hub");
+    EXPECT_FALSE(instance.tryAcquire());
+}
+
+TEST(ProcessExitTest, terminateFlushesLogsAndSkipsExitHandlers)
+{
+    testsupport::TempHome home;
+    const std::string logs = home.path() + "/log";
+    const std::string marker = home.path() + "/exit-handler-ran";
+    fs::create_directories(logs);
+    const pid_t child = fork();
+    if (child == 0) {
+        FLAGS_log_dir = logs;
+        FLAGS_logbuflevel = google::GLOG_WARNING;  // WARNING lines wait in the buffer
+        FLAGS_logbufsecs = 3600;
+        google::InitGoogleLogging("osapi_exit");
+        static std::string markerPath = marker;
+        std::atexit([] { shelltest::writeFile(markerPath, "ran"); });
+        LOG(WARNING) << "buffered line before the end";
+        osapi::terminateProcess(3);
+    }
+    int status = 0;
+    ASSERT_TRUE(shelltest::waitForPid(child, 20s, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_FALSE(fs::exists(marker)) << "no exit handler runs";
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(logs))
+        if (entry.is_regular_file())
+            text += shelltest::readFile(entry.path().string());
+    EXPECT_NE(text.find("buffered line before the end"), std::string::npos);
+}
+
+TEST(DesktopResolutionTest, noDisplayGivesNoSizeAndOffscreenGivesItsScreen)
+{
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("DISPLAY");
+    EXPECT_FALSE(osapi::desktopResolution().isValid()) << "no display: scaling stays off";
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_EQ(osapi::desktopResolution(), QSize(800, 600));
+}
+
+TEST(TerminationRequestTest, sigtermReachesTheHandlerOnTheApplicationThread)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "osapi_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    bool handled = false;
+    osapi::onTerminationRequest([&] {
+        handled = QThread::currentThread() == app.thread();
+        QCoreApplication::exit(7);
+    });
+    QTimer::singleShot(0, [] { raise(SIGTERM); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(-1); });
+    EXPECT_EQ(app.exec(), 7);
+    EXPECT_TRUE(handled);
+}
