@@ -1,0 +1,223 @@
+#include "EncrptyUserConfig.h"
+
+#include <cerrno>
+#include <vector>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <glog/logging.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "BL/utils/httpsrequest.h"
+
+namespace {
+
+constexpr int kKeySize = 32;
+constexpr int kNonceSize = 12;
+constexpr int kTagSize = 16;
+// Marks a sealed value; a value without it was stored unsealed and is taken as it is.
+const QByteArray kSealPrefix = QByteArrayLiteral("gcm1:");
+const QByteArray kSealContext = QByteArrayLiteral("configData.json/value");
+
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QByteArray readKeyFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray key = file.read(kKeySize + 1);
+    return key.size() == kKeySize ? key : QByteArray();
+}
+
+// The per-user key, made on first use: 32 random bytes in a file only the user can read.
+QByteArray loadOrCreateKey(const QString& path)
+{
+    QByteArray key = readKeyFile(path);
+    if (!key.isEmpty())
+        return key;
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+
+    unsigned char fresh[kKeySize];
+    if (RAND_bytes(fresh, kKeySize) != 1)
+        return {};
+    // A fresh file under a temporary name, then renamed: a half-written key never counts.
+    const QByteArray tmp = QFile::encodeName(path + ".tmp");
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return {};
+    const bool written = ::write(fd, fresh, kKeySize) == kKeySize && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(tmp.constData());
+        return {};
+    }
+    return QByteArray(reinterpret_cast<const char*>(fresh), kKeySize);
+}
+
+QByteArray seal(const QByteArray& plain, const QByteArray& key)
+{
+    unsigned char nonce[kNonceSize];
+    if (key.size() != kKeySize || RAND_bytes(nonce, kNonceSize) != 1)
+        return {};
+    std::vector<unsigned char> out(static_cast<size_t>(plain.size()) + kTagSize);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    int tail = 0;
+    bool ok = ctx
+              && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+              && EVP_EncryptInit_ex(ctx, nullptr, nullptr,
+                                    reinterpret_cast<const unsigned char*>(key.constData()), nonce) == 1
+              && EVP_EncryptUpdate(ctx, nullptr, &length,
+                                   reinterpret_cast<const unsigned char*>(kSealContext.constData()),
+                                   kSealContext.size()) == 1
+              && EVP_EncryptUpdate(ctx, out.data(), &length,
+                                   reinterpret_cast<const unsigned char*>(plain.constData()),
+                                   plain.size()) == 1
+              && EVP_EncryptFinal_ex(ctx, out.data() + length, &tail) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagSize,
+                                     out.data() + length + tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok)
+        return {};
+    QByteArray sealed(reinterpret_cast<const char*>(nonce), kNonceSize);
+    sealed.append(reinterpret_cast<const char*>(out.data()), length + tail + kTagSize);
+    return kSealPrefix + sealed.toBase64();
+}
+
+// The plain text, or false when the key is missing or changed or the value was altered.
+bool unseal(const QByteArray& sealedText, const QByteArray& key, QByteArray* plain)
+{
+    const QByteArray sealed = QByteArray::fromBase64(sealedText.mid(kSealPrefix.size()));
+    if (key.size() != kKeySize || sealed.size() < kNonceSize + kTagSize)
+        return false;
+    const int cipherSize = sealed.size() - kNonceSize - kTagSize;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sealed.constData());
+    std::vector<unsigned char> out(static_cast<size_t>(cipherSize) + 1);
+    std::vector<unsigned char> tag(bytes + kNonceSize + cipherSize, bytes + sealed.size());
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int length = 0;
+    int tail = 0;
+    bool ok = ctx
+              && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+              && EVP_DecryptInit_ex(ctx, nullptr, nullptr,
+                                    reinterpret_cast<const unsigned char*>(key.constData()), bytes) == 1
+              && EVP_DecryptUpdate(ctx, nullptr, &length,
+                                   reinterpret_cast<const unsigned char*>(kSealContext.constData()),
+                                   kSealContext.size()) == 1
+              && EVP_DecryptUpdate(ctx, out.data(), &length, bytes + kNonceSize, cipherSize) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1
+              && EVP_DecryptFinal_ex(ctx, out.data() + length, &tail) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok)
+        return false;
+    *plain = QByteArray(reinterpret_cast<const char*>(out.data()), length + tail);
+    return true;
+}
+
+}  // namespace
+
+EncrptyUserConfig* EncrptyUserConfig::getInstance()
+{
+    // Never destroyed: a save may still run on a pool thread while the process ends.
+    static EncrptyUserConfig* instance = new EncrptyUserConfig();
+    return instance;
+}
+
+QString EncrptyUserConfig::ConfigFilePath()
+{
+    return dataFolder() + "/config/configData.json";
+}
+
+QString EncrptyUserConfig::KeyFilePath()
+{
+    // Outside the data folder, so a copied data folder does not carry the key with it.
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/remembered-account.key";
+}
+
+void EncrptyUserConfig::SaveUserInfo(const LoggedInfo_t& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QString value;
+    if (!info.sPassword.isEmpty()) {
+        const QByteArray sealed = seal(info.sPassword.toUtf8(), loadOrCreateKey(KeyFilePath()));
+        if (sealed.isEmpty())
+            LOG(ERROR) << "SaveUserInfo: the password could not be sealed and is not remembered";
+        value = EncodeUserField(QString::fromLatin1(sealed));
+    }
+    QDir().mkpath(dataFolder() + "/config");
+
+    QJsonObject record;
+    record.insert("index", info.nCountryCode);
+    record.insert("key", EncodeUserField(info.sAccount));
+    record.insert("value", value);
+    record.insert("head", info.sHeadPath);
+    record.insert("region", info.sRegion);
+    const QByteArray text = QJsonDocument(QJsonArray{record}).toJson(QJsonDocument::Compact);
+
+    // Written aside and renamed over the old file, so a load never sees half a record.
+    const QString path = ConfigFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        LOG(ERROR) << "Can't open configData.json to [ReadWrite]! :" << path.toStdString();
+}
+
+LoggedInfo_t EncrptyUserConfig::LoadUserInfo()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    LoggedInfo_t info;
+    const QString path = ConfigFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG(ERROR) << "Can't find configData.json to [Read], Please check file location! :"
+                   << path.toStdString();
+        return info;
+    }
+    const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
+    QString key;
+    QString value;
+    for (const QJsonValue& item : items) {
+        if (!item.isObject()) {
+            LOG(ERROR) << "Parsing a single node failed";
+            continue;
+        }
+        const QJsonObject object = item.toObject();
+        info.nCountryCode = object.value("index").toInt(0);
+        key = object.value("key").toString();
+        value = object.value("value").toString();
+        info.sHeadPath = object.value("head").toString();
+        info.sRegion = object.value("region").toString();
+    }
+    info.sAccount = DecodeUserField(key);
+    const QByteArray opened = DecodeUserField(value).toUtf8();
+    if (!opened.startsWith(kSealPrefix)) {
+        info.sPassword = QString::fromUtf8(opened);
+        return info;
+    }
+    QByteArray plain;
+    if (unseal(opened, readKeyFile(KeyFilePath()), &plain))
+        info.sPassword = QString::fromUtf8(plain);
+    else
+        LOG(ERROR) << "LoadUserInfo: the remembered password cannot be opened with this user's key";
+    return info;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Sends single HTTP requests without blocking and hands each answer to a completion on the
+// handler's own thread. A handler and everything it creates belong to one thread:
+// startRequest must be called there, and every completion runs there, exactly once per
+// request (answer, error or time-out), never after the handler is gone.
+
+#include <functional>
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+class NetworkHandler final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(NetworkHandler)
+
+public:
+    using Completion = std::function<void(QByteArray, bool)>;
+
+    explicit NetworkHandler(QObject* parent = nullptr);
+    ~NetworkHandler() override;
+
+    // method 0 GET, 1 POST (body as JSON); an empty token sends no "token" header, an empty
+    // pcv none of the identity headers.
+    void startRequest(int method, const QUrl& url, const QString& token, const QString& pcv,
+                      const QByteArray& body, int timeoutMs, Completion callback);
+
+public slots:
+    // Delivers a finished (or aborted) reply to the completion and forgets the request.
+    void handleResponse(QNetworkReply* reply, long requestId, std::function<void(QByteArray, bool)> callback);
+
+private:
+    // Takes the request out of the tables; false when it was already delivered.
+    bool take(long requestId, QNetworkReply** reply);
+    void onTimeout(long requestId, const Completion& callback);
+
+    QNetworkAccessManager* m_manager = nullptr;
+    QMap<long, QNetworkReply*> m_replies;
+    QMap<long, QTimer*> m_timers;
+};
