@@ -1,0 +1,19 @@
+# devices: the device model IotModel with its records, answer readers and rules, the holder
+# of the cloud API client ParvexMgr, and the device-list controller BL_IotManage.
+add_library(ombrel_devices STATIC
+  ${OMBREL_CLIENT_SRC}/Common/IotRecords.h
+  ${OMBREL_CLIENT_SRC}/Common/IotAnswers.h
+  ${OMBREL_CLIENT_SRC}/Common/IotAnswers.cpp
+  ${OMBREL_CLIENT_SRC}/Common/IotModel.h
+  ${OMBREL_CLIENT_SRC}/Common/IotModel.cpp
+  ${OMBREL_CLIENT_SRC}/Common/ParvexMgr.h
+  ${OMBREL_CLIENT_SRC}/Common/ParvexMgr.cpp
+  ${OMBREL_CLIENT_SRC}/BL/BL_IotManage.h
+  ${OMBREL_CLIENT_SRC}/BL/BL_IotManage.cpp)
+set_target_properties(ombrel_devices PROPERTIES AUTOMOC ON)
+target_include_directories(ombrel_devices PUBLIC
+  ${OMBREL_CLIENT_SRC} ${OMBREL_CLIENT_SRC}/Common ${OMBREL_CLIENT_SRC}/BL)
+target_link_libraries(ombrel_devices
+  PUBLIC Qt5::Core Qt5::Concurrent ombrel_deployment ombrel_account Parvex
+  PRIVATE PkgConfig::GLOG)
+list(APPEND OMBREL_CLIENT_LIBS ombrel_devices)

@@ -1,0 +1,453 @@
+#include "BL_IotManage.h"
+
+#include <mutex>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent>
+
+#include <glog/logging.h>
+
+#include "AccountInfoModel.h"
+#include "IotAnswers.h"
+#include "IotModel.h"
+#include "NetworkHandler.h"
+#include "ParvexMgr.h"
+#include "RequestManage.h"
+#include "parvex/IParvex.h"
+#include "utils/httpsrequest.h"
+
+namespace {
+
+const char kListPath[] = "/uc/listBindingByAccount";
+const char kListApiVer[] = "1.0.8";
+const char kStatusPath[] = "/thing/status/get";
+const char kStatusApiVer[] = "1.0.4";
+const char kPropertiesPath[] = "/thing/properties/get";
+const char kPropertiesApiVer[] = "1.0.2";
+constexpr int kPageSize = 100;
+// A bound on paging, so a cloud that keeps answering full pages cannot loop us forever.
+constexpr int kMaxPages = 1000;
+constexpr int kServerTimeoutMs = 5000;
+constexpr int kGet = 0;
+constexpr int kPost = 1;
+
+std::string compact(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QString encoded(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+}  // namespace
+
+// What the cloud API's threads share with the controller. The completions hold it, not the
+// controller, so a controller that is gone is never touched.
+struct BL_IotManage::Shared {
+    IParvex* client = nullptr;
+    std::mutex mutex;         // guards the fields below
+    BL_IotManage* owner = nullptr;
+    quint64 nGeneration = 0;  // the model's list generation of the current refresh
+    bool bLoading = false;
+    bool bListReceived = false;
+    bool bTreeBuilt = false;
+};
+
+namespace {
+
+using Shared = BL_IotManage::Shared;
+
+IotRequest makeRequest(IParvex* client, const char* path, const char* apiVer, const QJsonObject& params)
+{
+    IotRequest request;
+    request.protocol = 0;
+    request.reserved = 0;
+    request.path = path;
+    request.apiVer = apiVer;
+    request.json_param = compact(params);
+    request.id = client->newRequestId();
+    return request;
+}
+
+// One request about one device; onData gets the data text of an answer with code 200.
+void postDeviceRequest(IParvex* client, const char* path, const char* apiVer, const QString& sIotId,
+                       const char* sWhat, std::function<void(const std::string&)> onData)
+{
+    IotRequest request = makeRequest(client, path, apiVer, {{"iotId", sIotId}});
+    const std::string what = sWhat;
+    client->post(
+        request,
+        [what](const IotRequest*, const IotException* e) {
+            LOG(ERROR) << "POST FAIL " << what << " Failed code=" << e->code << " message=" << e->message;
+        },
+        [what, sIotId, onData](const IotRequest*, const IotResponse* r) {
+            if (r->code != 200) {
+                LOG(INFO) << what << " error, response code :" << r->code;
+                return;
+            }
+            LOG(INFO) << what << " " << sIotId.toStdString() << " Response: " << r->data;
+            onData(r->data);
+        });
+}
+
+void postStatus(const std::shared_ptr<Shared>& shared, quint64 nGen, const QString& sIotId)
+{
+    postDeviceRequest(shared->client, kStatusPath, kStatusApiVer, sIotId, "queryDevOfflineTime",
+                      [nGen, sIotId](const std::string& data) {
+                          const IotAnswers::StatusAnswer a = IotAnswers::ParseStatus(QByteArray::fromStdString(data));
+                          IotModel::getInstance()->SetDeviceStatus(nGen, sIotId, a.nStatus, a.nTime);
+                      });
+}
+
+void postProperties(const std::shared_ptr<Shared>& shared, quint64 nGen, const QString& sIotId)
+{
+    postDeviceRequest(shared->client, kPropertiesPath, kPropertiesApiVer, sIotId, "getIotProperties",
+                      [nGen, sIotId](const std::string& data) {
+                          const IotAnswers::PropertyAnswer a =
+                              IotAnswers::ParseProperties(QByteArray::fromStdString(data));
+                          IotModel::getInstance()->StorePropertyAnswer(nGen, sIotId, a);
+                      });
+}
+
+// Both per-device requests go out from pool jobs, so a long list never holds the thread
+// that delivers the list answer.
+void requestDeviceDetails(const std::shared_ptr<Shared>& shared, quint64 nGen, const QString& sIotId)
+{
+    QtConcurrent::run(QThreadPool::globalInstance(), [shared, nGen, sIotId] { postStatus(shared, nGen, sIotId); });
+    QtConcurrent::run(QThreadPool::globalInstance(), [shared, nGen, sIotId] { postProperties(shared, nGen, sIotId); });
+}
+
+// The list is in (or the cloud refused it): the GUI thread nests the recorder channels.
+void markListReceived(const std::shared_ptr<Shared>& shared, quint64 nGen, bool bRefused)
+{
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (nGen != shared->nGeneration)
+        return;
+    if (bRefused)
+        shared->bLoading = false;
+    shared->bListReceived = true;
+    if (shared->owner != nullptr)
+        emit shared->owner->sig_SearchOver();
+}
+
+void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPageNo, int nSoFar)
+{
+    const QJsonObject params{{"pageNo", nPageNo}, {"pageSize", kPageSize}};
+    IotRequest request = makeRequest(shared->client, kListPath, kListApiVer, params);
+    shared->client->post(
+        request,
+        [shared, nGen](const IotRequest*, const IotException* e) {
+            LOG(ERROR) << "POST FAIL: getDeviceList Failed code=" << e->code << " message=" << e->message;
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (nGen == shared->nGeneration)
+                shared->bLoading = false;
+        },
+        [shared, nGen, nPageNo, nSoFar](const IotRequest*, const IotResponse* r) {
+            if (r->code != 200) {
+                LOG(INFO) << "UpdateDeviceList error, response code :" << r->code;
+                markListReceived(shared, nGen, true);
+                return;
+            }
+            LOG(INFO) << "custom DeviceList: " << r->data;
+            const IotAnswers::DevicePage page = IotAnswers::ParseDevicePage(QByteArray::fromStdString(r->data));
+            if (!IotModel::getInstance()->AddDevices(nGen, page.devices))
+                return;  // a newer refresh or a logout came first
+            if (nSoFar == 0 && page.devices.isEmpty())
+                LOG(INFO) << "Get Empty Device Tree.";
+            for (int n = 0; n < page.devices.size(); ++n) {
+                const Iot_DeviceInfo& d = page.devices[n];
+                requestDeviceDetails(shared, nGen, d.sIotId);
+                LOG(INFO) << "NO[" << nSoFar + n << "] sDeviceName: " << d.sDeviceName.toStdString()
+                          << ", sIotId: " << d.sIotId.toStdString() << ", sNickName: " << d.sNickName.toStdString()
+                          << ", sCategoryKey: " << d.sCategoryKey.toStdString() << ", status: " << d.nStatus;
+            }
+            const int nTotal = nSoFar + page.devices.size();
+            const bool bMore = page.nListed == kPageSize && (page.nTotal < 0 || nTotal < page.nTotal) &&
+                               nPageNo < kMaxPages;
+            if (bMore)
+                postListPage(shared, nGen, nPageNo + 1, nTotal);
+            else
+                markListReceived(shared, nGen, false);
+        });
+}
+
+}  // namespace
+
+BL_IotManage::BL_IotManage(QObject* parent)
+    : BL_IotManage(ParvexMgr::getInstance()->getClient(), IotRefreshTiming(), parent)
+{
+}
+
+BL_IotManage::BL_IotManage(IParvex* client, const IotRefreshTiming& timing, QObject* parent)
+    : QObject(parent), m_shared(std::make_shared<Shared>()), m_timing(timing)
+{
+    m_shared->client = client;
+    m_shared->owner = this;
+    m_network = new NetworkHandler(this);
+    m_pollTimer = new QTimer();
+    connect(m_pollTimer, &QTimer::timeout, this, &BL_IotManage::slot_ReadyUpdateTree);
+    connect(this, &BL_IotManage::sig_SearchOver, this, &BL_IotManage::slot_SearchOver, Qt::QueuedConnection);
+    connect(this, &BL_IotManage::sig_getCloudStorageStatus, this, &BL_IotManage::slot_getCloudStorageStatus);
+    connect(this, &BL_IotManage::sig_SharePermission, this, &BL_IotManage::slot_SharePermission);
+    connect(this, &BL_IotManage::sig_CheckHide, this, &BL_IotManage::slot_CheckHide);
+}
+
+BL_IotManage::~BL_IotManage()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->owner = nullptr;
+    }
+    delete m_pollTimer;
+    delete m_network;
+}
+
+void BL_IotManage::UpdateDeviceList()
+{
+    quint64 nGen = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        if (m_shared->bLoading) {
+            LOG(INFO) << "UpdateDeviceList Is Loadding...";
+            return;
+        }
+        LOG(INFO) << "===UPDATE DEVICE TREE START.===";
+        nGen = IotModel::getInstance()->ClearDeviceList();
+        m_shared->nGeneration = nGen;
+        m_shared->bLoading = true;
+        m_shared->bListReceived = false;
+        m_shared->bTreeBuilt = false;
+    }
+    postListPage(m_shared, nGen, 1, 0);
+    m_TimeCount = 0;
+    m_pollTimer->start(m_timing.nPollMs);
+}
+
+void BL_IotManage::slot_Logout()
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->nGeneration = IotModel::getInstance()->ClearAccount();
+    m_shared->bLoading = false;
+    m_shared->bListReceived = false;
+    m_pollTimer->stop();
+}
+
+void BL_IotManage::slot_queryDevOfflineTime(QString sIotId)
+{
+    postStatus(m_shared, IotModel::getInstance()->ListGeneration(), sIotId);
+}
+
+void BL_IotManage::slot_ReqIotPro(QString sIotId)
+{
+    postProperties(m_shared, IotModel::getInstance()->ListGeneration(), sIotId);
+}
+
+void BL_IotManage::slot_SearchOver()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        // A late signal of an earlier refresh must not nest a list that is still filling.
+        if (!m_shared->bListReceived || m_shared->bTreeBuilt)
+            return;
+        m_shared->bTreeBuilt = true;
+    }
+    LOG(INFO) << "Search Over, get all devices.";
+    IotModel::getInstance()->BuildNvrTree();
+}
+
+void BL_IotManage::slot_ReadyUpdateTree()
+{
+    if (m_TimeCount >= m_timing.nMaxTicks) {
+        LOG(INFO) << "m_TimeCount Interrupt :" << m_TimeCount;
+        m_pollTimer->stop();
+        FinishDeviceTree();
+        return;
+    }
+    bool bReceived = false;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        bReceived = m_shared->bListReceived && m_shared->bTreeBuilt;
+    }
+    if (!bReceived) {
+        ++m_TimeCount;
+        LOG(INFO) << "still SearchDevice :" << m_TimeCount;
+        return;
+    }
+    const QVector<Iot_DeviceInfo> list = IotModel::getInstance()->GetDeviceList();
+    const int nReady = std::count_if(list.begin(), list.end(), [](const Iot_DeviceInfo& d) { return d.bPropertyReady; });
+    m_TimeCount = nReady == list.size() ? m_timing.nMaxTicks : m_TimeCount + 1;
+    LOG(INFO) << "m_TimeCount:" << m_TimeCount << " endCount:" << nReady;
+}
+
+void BL_IotManage::FinishDeviceTree()
+{
+    IotModel* model = IotModel::getInstance();
+    model->MarkNvrChannels();
+    for (const Iot_DeviceInfo& dev : model->GetDeviceList()) {
+        if (dev.sCategoryKey == QLatin1String("NVR"))
+            emit sig_CheckHide(dev.sIotId);
+        if (dev.nOwned == 0)
+            emit sig_SharePermission(dev.sIotId);
+        emit sig_getCloudStorageStatus(dev.sIotId, dev.nOwned == 1 ? 0 : 1);
+        LOG(INFO) << "GetCloud  sIotId：" << dev.sIotId.toStdString();
+        for (const Iot_DeviceInfo& sub : dev.vecSubDev) {
+            if (sub.nOwned == 0)
+                emit sig_SharePermission(sub.sIotId);
+            emit sig_getCloudStorageStatus(sub.sIotId, sub.nOwned == 1 ? 0 : 1);
+            LOG(INFO) << "GetCloud child sIotId：" << sub.sIotId.toStdString();
+        }
+    }
+    model->UpdateDeviceNameAndSDVod();
+
+    quint64 nGen = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        nGen = m_shared->nGeneration;
+    }
+    QTimer::singleShot(m_timing.nAnnounceDelayMs, this, [this, nGen] {
+        {
+            std::lock_guard<std::mutex> lock(m_shared->mutex);
+            if (nGen != m_shared->nGeneration)
+                return;  // a logout or a newer refresh took over
+            m_shared->bLoading = false;
+        }
+        emit sig_UpdateDeviceList();
+        LOG(INFO) << "===UPDATE DEVICE TREE END.===";
+    });
+}
+
+// ---- maker-server queries ----
+
+void BL_IotManage::startServerQuery(int nMethod, const QString& sUrl, const QByteArray& body,
+                                    std::function<void(const QByteArray&)> onAnswer, const char* sWhat)
+{
+    const QUrl url(sUrl, QUrl::StrictMode);
+    if (!url.isValid()) {
+        LOG(WARNING) << "Invalid URL:" << sUrl.toStdString();
+        return;
+    }
+    const QString sToken = AccountInfoModel::getInstance()->GetAccountInfo().token;
+    const quint64 nGen = IotModel::getInstance()->ListGeneration();
+    const std::string what = sWhat;
+    m_network->startRequest(nMethod, url, sToken, QString::fromLatin1(kAccountProtocolVersion), body,
+                            kServerTimeoutMs, [nGen, onAnswer, what](QByteArray answer, bool ok) {
+                                if (!ok) {
+                                    LOG(WARNING) << "startRequest error for " << what << " :" << answer.toStdString();
+                                    return;
+                                }
+                                // The handler's completions run on this (the GUI) thread, as
+                                // logouts and refresh starts do, so the check cannot be overtaken.
+                                if (IotModel::getInstance()->ListGeneration() != nGen)
+                                    return;
+                                onAnswer(answer);
+                            });
+}
+
+void BL_IotManage::slot_CheckHide(QString sIotId)
+{
+    LOG(INFO) << " Start slot_CheckHide. sIotId:" << sIotId.toStdString();
+    const QString sBase = RequestManage::getInstance()->GetServerDomain();
+    for (const Iot_DeviceInfo& dev : IotModel::getInstance()->GetDeviceList()) {
+        if (dev.sIotId != sIotId)
+            continue;
+        QVector<int> channels;
+        for (const Iot_DeviceInfo& sub : dev.vecSubDev)
+            channels.append(sub.nChannelNum);
+        const QString sPath = dev.nOwned == 1 ? QStringLiteral("/app/QueryDeviceIsNotHide")
+                                              : QStringLiteral("/app/QueryShareDeviceIsNotHide");
+        startServerQuery(kPost, sBase + sPath, IotAnswers::VisibilityQueryBody(sIotId, channels),
+                         [sIotId](const QByteArray& body) {
+                             const IotAnswers::VisibilityAnswer a = IotAnswers::ParseVisibility(body);
+                             LOG(INFO) << "checkNVRHideState resp iotId: " << sIotId.toStdString()
+                                       << ", resp_data: " << body.toStdString();
+                             // An answer may only change the recorder it was asked about.
+                             if (!a.bValid || a.sNvrId != sIotId) {
+                                 LOG(WARNING) << "checkNVRHideState answer names another recorder";
+                                 return;
+                             }
+                             for (const IotAnswers::ChannelVisibility& c : a.channels) {
+                                 LOG(INFO) << "slot_CheckHide IotId: " << sIotId.toStdString()
+                                           << ", nChannelNumber: " << c.nChannelNumber << ", 0==Hide :" << !c.bHide;
+                                 IotModel::getInstance()->SetChannelHidden(sIotId, c.nChannelNumber, c.bHide);
+                             }
+                         },
+                         "checkNVRHideState");
+    }
+}
+
+void BL_IotManage::slot_SharePermission(QString sIotId)
+{
+    updateSharedPermissions(sIotId);
+}
+
+void BL_IotManage::updateSharedPermissions(const QString& sIotId)
+{
+    const AccountInfo_t account = AccountInfoModel::getInstance()->GetAccountInfo();
+    LOG(INFO) << "updateSharedPermissions IotId: " << sIotId.toStdString() << ", Token: " << kLogMask
+              << ", user_id: " << account.user_id.toStdString();
+    const QString sUrl = RequestManage::getInstance()->GetServerDomain() + QStringLiteral("/app/QueryShareDev?iotid=") +
+                         encoded(sIotId) + QStringLiteral("&user_id=") + encoded(account.user_id);
+    startServerQuery(kGet, sUrl, QByteArray(),
+                     [this, sIotId](const QByteArray& body) {
+                         const std::optional<SharePermission_t> perm = IotAnswers::ParseSharePermission(body);
+                         if (!perm) {
+                             LOG(INFO) << "updateSharedPermissions: no permissions in the answer for "
+                                       << sIotId.toStdString();
+                             return;
+                         }
+                         IotModel::getInstance()->SetSharePermission(sIotId, *perm);
+                         LOG(INFO) << "Permission IotId: " << sIotId.toStdString() << ", cloud_storage: "
+                                   << perm->nCloudStorage << ", playback: " << perm->nPlayback;
+                         emit sig_IotPermissionChanged(sIotId);
+                     },
+                     "updateSharedPermissions");
+}
+
+void BL_IotManage::slot_getCloudStorageStatus(QString sIotId, int is_share)
+{
+    getCloudStorageStatus(sIotId, is_share);
+}
+
+void BL_IotManage::getCloudStorageStatus(const QString& sIotId, int is_share)
+{
+    const QString sUrl = RequestManage::getInstance()->GetServerDomain() +
+                         QStringLiteral("/app/GetCloudStorageStatus?device_id=") + encoded(sIotId) +
+                         QStringLiteral("&is_share=") + QString::number(is_share);
+    LOG(INFO) << "getCloudStorageStatus url:" << sUrl.toStdString() << " sToken:" << kLogMask
+              << " pcv:" << kAccountProtocolVersion;
+    startServerQuery(kGet, sUrl, QByteArray(),
+                     [sIotId](const QByteArray& body) {
+                         const std::optional<IotAnswers::CloudStorageAnswer> a = IotAnswers::ParseCloudStorage(body);
+                         if (!a)
+                             return;
+                         IotModel::getInstance()->SetCloudStorageStatus(sIotId, a->nServiceStatus, a->sCommodityCode,
+                                                                        a->nRemainTime);
+                         LOG(INFO) << "GetCloudStorageStatus IotId: " << sIotId.toStdString()
+                                   << ", service_status: " << a->nServiceStatus
+                                   << ", commodity_code: " << a->sCommodityCode.toStdString()
+                                   << ", remain_time: " << a->nRemainTime;
+                     },
+                     "GetCloudStorageStatus");
+}
+
+// ---- pushes ----
+
+void BL_IotManage::slot_UpdateDeviceState(QString sIotId, int nStatus, qlonglong nTime)
+{
+    LOG(INFO) << "UpdateDeviceStatus IotId: " << sIotId.toStdString() << ", status: " << nStatus;
+    IotModel::getInstance()->SetDeviceStatus(sIotId, nStatus, nTime);
+    emit sig_UpdateIotStatus(sIotId, nStatus, nTime);
+}
+
+void BL_IotManage::slot_BindNotify(QString sIotId, int owned, QString sOperation)
+{
+    LOG(INFO) << "BindNotify IotId: " << sIotId.toStdString() << ", owned: " << owned
+              << ", sOperation: " << sOperation.toStdString();
+    UpdateDeviceList();
+}

@@ -1,0 +1,26 @@
+#include "ParvexMgr.h"
+
+#include <mutex>
+
+#include "parvex/IParvex.h"
+
+namespace {
+
+// Constant-initialised, so it is usable from any thread before main and after exit begins.
+std::mutex g_mutex;
+// Never destroyed: requests may still complete on the SDK's threads while the process ends.
+ParvexMgr* g_instance = nullptr;
+
+}  // namespace
+
+ParvexMgr::ParvexMgr() : m_client(createParvex())
+{
+}
+
+ParvexMgr* ParvexMgr::getInstance()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_instance == nullptr)
+        g_instance = new ParvexMgr();
+    return g_instance;
+}

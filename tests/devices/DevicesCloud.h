@@ -1,0 +1,43 @@
+#pragma once
+
+// The shared set-up of the device programs that talk to the test cloud (tests and the
+// benchmark): a temporary home, a Qt application object, one private test cloud with a
+// device scenario used as the deployment, the SDK platform object with its key and secret,
+// and the transfer loop running. signIn then signs one of the scenario's accounts in on
+// both servers.
+
+#include <functional>
+#include <string>
+
+#include <json/json.h>
+
+#include "TestCloud.h"
+
+namespace devicestest {
+
+struct Account {
+    const char* account;
+    const char* password;
+    const char* id;
+};
+extern const Account kAnn;   // own and shared devices of every kind
+extern const Account kBob;   // no devices
+extern const Account kCarl;  // 120 devices
+
+// Sets all of the above up once per program; everything stays until the process ends,
+// since SDK threads may still run.
+bool startSession(const std::string& scenarioPath, std::string* error);
+testsupport::TestCloud& cloud();
+
+// Signs the account in to the account server (the account record with its token lands in
+// AccountInfoModel) and, with the authorisation code it answers, to the account service.
+bool signIn(const Account& account, std::string* error);
+
+// Processes Qt events until `done` holds or `timeoutMs` passed; the result of `done`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000);
+
+// Logged requests of a listener and path, oldest first; a gateway body is parsed into
+// "json", an account-server query string into "params".
+Json::Value requests(const std::string& listener, const std::string& path);
+
+}  // namespace devicestest
