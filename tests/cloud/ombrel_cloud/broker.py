@@ -4,6 +4,7 @@ the cloud's own for publishing pushes and answering requests."""
 import ctypes
 import os
 import pwd
+import queue
 import signal
 import socket
 import ssl
@@ -36,6 +37,27 @@ class Broker:
         self._subscriptions = {}
         self._lock = threading.Lock()
         self.conf = os.path.join(state_dir, "mosquitto.conf")
+        # The parent-death signal fires when the *thread* that forked exits, and control
+        # requests run on short-lived threads: mosquitto is always forked from this one.
+        self._spawns = queue.Queue()
+        threading.Thread(target=self._spawn_loop, name="broker-spawner", daemon=True).start()
+
+    def _spawn_loop(self):
+        while True:
+            args, reply = self._spawns.get()
+            try:
+                reply.put(subprocess.Popen(args, preexec_fn=_die_with_parent, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            except Exception as exc:
+                reply.put(exc)
+
+    def _spawn(self, args):
+        reply = queue.Queue()
+        self._spawns.put((args, reply))
+        result = reply.get()
+        if isinstance(result, Exception):
+            raise result
+        return result
 
     def _write_conf(self):
         pki = self.pki_dir
@@ -58,9 +80,7 @@ class Broker:
     def start(self):
         """Starts mosquitto (again on the same port after stop) and waits until it listens."""
         self._write_conf()
-        self.process = subprocess.Popen(["mosquitto", "-c", self.conf], preexec_fn=_die_with_parent,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.process = self._spawn(["mosquitto", "-c", self.conf])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
@@ -106,7 +126,7 @@ class Broker:
         client.user_data_set(connected)
         client.connect("127.0.0.1", self.port, keepalive=30)
         client.loop_start()
-        if not connected.wait(10):
+        if not connected.wait(30):
             raise RuntimeError("test cloud could not connect to its broker")
         self.client = client
 

@@ -66,6 +66,9 @@ def json_response(obj, status=200, headers=None):
 
 class _Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out as two writes: with Nagle on, the body waits for the peer's
+    # delayed ACK, about 40 ms on every keep-alive answer.
+    disable_nagle_algorithm = True
     # An idle keep-alive connection is dropped after this, so it never pins a thread.
     timeout = 30
 

@@ -1,0 +1,3 @@
+#pragma once
+
+#define BRIVEL_API __attribute__((visibility("default")))

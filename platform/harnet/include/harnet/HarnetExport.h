@@ -1,0 +1,3 @@
+#pragma once
+
+#define HARNET_API __attribute__((visibility("default")))

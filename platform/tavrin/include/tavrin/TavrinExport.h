@@ -1,0 +1,3 @@
+#pragma once
+
+#define TAVRIN_API __attribute__((visibility("default")))

@@ -1,0 +1,3 @@
+#pragma once
+
+#define PARVEX_API __attribute__((visibility("default")))

@@ -1,0 +1,182 @@
+// The account service stand-in: sign-in with authorisation codes, token refresh, revocation.
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SdkTestEnvironment.h"
+#include "parvex/IParvex.h"
+#include "tavrin/TavrinImpl.h"
+
+namespace {
+
+using sdktest::Completions;
+using sdktest::SignInResult;
+
+Json::Value accountBody(const std::string& account) {
+    Json::Value body;
+    body["account"] = account;
+    return body;
+}
+
+Json::Value counts() { return sdktest::cloud().controlGet("/control/account_service/state")["counts"]; }
+
+void setLifetimes(int accessSeconds) {
+    Json::Value body;
+    body["access"] = accessSeconds;
+    sdktest::cloud().control("/control/account_service/lifetimes", body);
+}
+
+class Observer final : public ITavrinObserver {
+public:
+    void onTavrinLogout() override { ++logouts; }
+    void onIotTokenRefreshed() override { ++refreshed; }
+    std::atomic<int> logouts{0};
+    std::atomic<int> refreshed{0};
+};
+
+class Account : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TavrinImpl::getInstance()->addObserver(&observer);
+        client = createParvex();
+        sdktest::answerOk("/acc/ok", 0);
+    }
+    void TearDown() override {
+        destroyParvex(&client);
+        TavrinImpl::getInstance()->removeObserver(&observer);
+        setLifetimes(7200);
+    }
+
+    std::vector<Completions::Outcome> postMany(int n, const std::string& path = "/acc/ok") {
+        Completions done;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = t; i < n; i += 4) client->post(sdktest::request(path), done.failure(), done.answer());
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        EXPECT_TRUE(done.waitFor(n));
+        return done.all();
+    }
+
+    Observer observer;
+    IParvex* client = nullptr;
+};
+
+TEST_F(Account, signInWithAuthCodeGivesASession) {
+    const int refreshedBefore = observer.refreshed;
+    std::string error;
+    ASSERT_TRUE(sdktest::signIn("alice", &error)) << error;
+    TavrinTokenInfo info;
+    getSharedTavrin()->getTokenInfo(&info);
+    EXPECT_FALSE(info.identityId.empty());
+    EXPECT_FALSE(info.iotToken.empty());
+    EXPECT_FALSE(info.refreshToken.empty());
+    EXPECT_GT(observer.refreshed, refreshedBefore);
+    for (const auto& outcome : postMany(1)) EXPECT_TRUE(outcome.answered);
+}
+
+TEST_F(Account, signInWithUsedEmptyOrUnknownCodeIsRefused) {
+    const std::string code = sdktest::cloud().control("/control/account_service/code", accountBody("bob"))["code"].asString();
+    sdktest::forbidInLog(code);
+    SignInResult first;
+    const std::string id = getSharedTavrin()->loginByAuthCode(code, &first);
+    ASSERT_TRUE(first.wait());
+    EXPECT_EQ(first.code(), 0);
+    EXPECT_EQ(first.requestId(), id);
+    EXPECT_EQ(id.size(), 32u);
+
+    struct Row {
+        const char* name;
+        std::string code;
+        int expected;
+    };
+    const Row rows[] = {{"used code", code, 2064},
+                        {"empty code", "", TAVRIN_ERR_EMPTY_CODE},
+                        {"unknown code", "not-a-code", 2064}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SignInResult result;
+        getSharedTavrin()->loginByAuthCode(row.code, &result);
+        ASSERT_TRUE(result.wait());
+        EXPECT_EQ(result.code(), row.expected);
+    }
+}
+
+TEST_F(Account, refusedTokenIsRefreshedOnceForABurstOfRequests) {
+    std::string error;
+    ASSERT_TRUE(sdktest::signIn("carol", &error)) << error;
+    TavrinTokenInfo before;
+    getSharedTavrin()->getTokenInfo(&before);
+    // The cloud expires the token; the first request hears 401 and reports it.
+    sdktest::cloud().control("/control/account_service/expire", accountBody("carol"));
+    const auto refused = postMany(1);
+    ASSERT_TRUE(refused.at(0).answered);
+    EXPECT_EQ(refused.at(0).response.code, 401);
+
+    const int refreshes = counts()["refreshes"].asInt();
+    const int refreshedBefore = observer.refreshed;
+    for (const auto& outcome : postMany(24)) {
+        EXPECT_TRUE(outcome.answered);
+        EXPECT_EQ(outcome.response.code, 200) << outcome.response.message;
+    }
+    EXPECT_EQ(counts()["refreshes"].asInt(), refreshes + 1);
+    EXPECT_EQ(observer.refreshed, refreshedBefore + 1);
+    TavrinTokenInfo after;
+    getSharedTavrin()->getTokenInfo(&after);
+    EXPECT_NE(after.iotToken, before.iotToken);
+    EXPECT_EQ(after.identityId, before.identityId);
+}
+
+TEST_F(Account, tokenNearExpiryIsRefreshedBeforeTheRequest) {
+    setLifetimes(0);
+    std::string error;
+    ASSERT_TRUE(sdktest::signIn("dave", &error)) << error;
+    setLifetimes(7200);
+    const int refreshes = counts()["refreshes"].asInt();
+    for (const auto& outcome : postMany(4)) EXPECT_TRUE(outcome.answered && outcome.response.code == 200);
+    EXPECT_EQ(counts()["refreshes"].asInt(), refreshes + 1);
+}
+
+TEST_F(Account, revokedSessionEndsAndRequestsFailWith401) {
+    std::string error;
+    ASSERT_TRUE(sdktest::signIn("erin", &error)) << error;
+    sdktest::cloud().control("/control/account_service/revoke", accountBody("erin"));
+    const int logoutsBefore = observer.logouts;
+    // The gateway refuses the revoked token; the account service then cannot refresh it.
+    const auto refused = postMany(1);
+    ASSERT_TRUE(refused.at(0).answered);
+    EXPECT_EQ(refused.at(0).response.code, 401);
+    const auto failed = postMany(3);
+    for (const auto& outcome : failed) {
+        EXPECT_FALSE(outcome.answered);
+        EXPECT_EQ(outcome.failure.code, 401);
+    }
+    EXPECT_EQ(observer.logouts, logoutsBefore + 1);
+    EXPECT_FALSE(TavrinImpl::getInstance()->isLoggedIn());
+    TavrinTokenInfo info;
+    getSharedTavrin()->getTokenInfo(&info);
+    EXPECT_TRUE(info.iotToken.empty());
+    EXPECT_GE(counts()["refused_refreshes"].asInt(), 1);
+}
+
+TEST_F(Account, lateRefusalOfAReplacedTokenCausesNoSecondRefresh) {
+    std::string error;
+    ASSERT_TRUE(sdktest::signIn("frank", &error)) << error;
+    TavrinTokenInfo old;
+    getSharedTavrin()->getTokenInfo(&old);
+    sdktest::cloud().control("/control/account_service/expire", accountBody("frank"));
+    postMany(1);               // 401, reported
+    postMany(1);               // refreshed once
+    const int refreshes = counts()["refreshes"].asInt();
+    TavrinImpl::getInstance()->credentialInvalidForToken(old.iotToken, 401, "late", "late");
+    for (const auto& outcome : postMany(2)) EXPECT_EQ(outcome.response.code, 200);
+    EXPECT_EQ(counts()["refreshes"].asInt(), refreshes);
+}
+
+}  // namespace
