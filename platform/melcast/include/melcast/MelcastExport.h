@@ -1,0 +1,3 @@
+#pragma once
+
+#define MELCAST_API __attribute__((visibility("default")))

@@ -1,0 +1,3 @@
+#pragma once
+
+#define LUMTOR_API __attribute__((visibility("default")))

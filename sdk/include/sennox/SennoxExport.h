@@ -1,0 +1,3 @@
+#pragma once
+
+#define SENNOX_API __attribute__((visibility("default")))
