@@ -5,6 +5,7 @@ import ctypes
 import os
 import pwd
 import queue
+import random
 import signal
 import socket
 import ssl
@@ -21,10 +22,41 @@ def _die_with_parent():
     ctypes.CDLL("libc.so.6", use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+# mosquitto cannot be told to pick its own port, so the cloud picks one. Ports below
+# the kernel's ephemeral range are not handed out by bind(0), which every other
+# listener of every parallel instance uses, so they cannot be taken meanwhile.
+_PORT_RANGE = (20000, 32000)
+
+
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    while True:
+        port = random.randrange(*_PORT_RANGE)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+
+
+def _listening_inode(port):
+    """The socket inode listening on 127.0.0.1:port, or None."""
+    local = "0100007F:%04X" % port
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            if fields[1] == local and fields[3] == "0A":
+                return fields[9]
+    return None
+
+
+def _owns_socket(pid, inode):
+    target = "socket:[%s]" % inode
+    fd_dir = "/proc/%d/fd" % pid
+    try:
+        return any(os.readlink(os.path.join(fd_dir, fd)) == target for fd in os.listdir(fd_dir))
+    except OSError:
+        return False
 
 
 class Broker:
@@ -78,22 +110,34 @@ class Broker:
                        os.path.join(pki, "server.key")))
 
     def start(self):
-        """Starts mosquitto (again on the same port after stop) and waits until it listens."""
+        """Starts mosquitto and waits until it listens. The first start moves to another
+        port when its port was taken; a restart keeps the port the clients know."""
+        attempts = 1 if self.client is not None else 10
+        for attempt in range(attempts):
+            if attempt:
+                self.port = free_port()
+            if self._start_on_port():
+                break
+        else:
+            raise RuntimeError("mosquitto did not listen on %d" % self.port)
+        if self.client is None:
+            self._connect_client()
+
+    def _start_on_port(self):
         self._write_conf()
         self.process = self._spawn(["mosquitto", "-c", self.conf])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise RuntimeError("mosquitto exited with %s" % self.process.returncode)
-            try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=0.2):
-                    break
-            except OSError:
-                time.sleep(0.05)
-        else:
-            raise RuntimeError("mosquitto did not listen on %d" % self.port)
-        if self.client is None:
-            self._connect_client()
+                return False
+            # Listening is not enough: the port must be mosquitto's own socket, not a
+            # listener of another process that took it first.
+            inode = _listening_inode(self.port)
+            if inode is not None and _owns_socket(self.process.pid, inode):
+                return True
+            time.sleep(0.02)
+        self.stop()
+        return False
 
     def stop(self):
         if self.process is not None and self.process.poll() is None:
