@@ -1,0 +1,356 @@
+#include "BL_Login.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QTimer>
+#include <QUrl>
+
+#include <glog/logging.h>
+
+#include "BL/PoolJob.h"
+#include "BL/utils/httpsrequest.h"
+#include "Common/AccountInfoModel.h"
+#include "Common/AppPaths.h"
+#include "Common/CountryCodeConfig.h"
+#include "Common/EncrptyUserConfig.h"
+#include "Common/NetworkHandler.h"
+#include "Common/RequestManage.h"
+
+namespace {
+
+RequestManage* requests()
+{
+    return RequestManage::getInstance();
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+}  // namespace
+
+BL_Login::BL_Login(QObject* parent, int tokenGuardMs)
+    : QObject(parent), m_pNetworkHandler(new NetworkHandler(this)), m_nTokenGuardMs(tokenGuardMs)
+{
+    qRegisterMetaType<LoggedInfo_t>("LoggedInfo_t");
+    qRegisterMetaType<AreaInfo_t>("AreaInfo_t");
+    qRegisterMetaType<AccountInfo_t>("AccountInfo_t");
+    // A download asked for by a pool job runs on the GUI thread, where the handler lives.
+    connect(this, &BL_Login::sig_DownloadAvatar, this, &BL_Login::slot_DownloadAvatar, Qt::QueuedConnection);
+}
+
+BL_Login::~BL_Login()
+{
+    delete m_pNetworkHandler;
+}
+
+QString BL_Login::AvatarPath()
+{
+    return AppPaths::DataFolder() + QStringLiteral("/avatar.jpg");
+}
+
+// ---- start-up and the last account ----------------------------------------------------------
+
+void BL_Login::GetUpdateTime()
+{
+    httpsPost(requests()->GetServerDomain() + QStringLiteral("/app/GetUpdateTime"), QByteArray("{}"));
+    // The answer does not describe a stop-service window; one in the past lets every
+    // login through.
+    const QDateTime yearAgo = QDateTime::currentDateTime().addDays(-365);
+    m_stopServeBegin = yearAgo;
+    m_stopServeEnd = yearAgo;
+    LOG(ERROR) << "Can't connect server. /app/GetUpdateTime";
+    slot_JudgeLoginLast();
+}
+
+void BL_Login::slot_JudgeLoginLast()
+{
+    const LoggedInfo_t last = EncrptyUserConfig::getInstance()->LoadUserInfo();
+    if (last.sAccount.isEmpty() || last.sPassword.isEmpty() || last.sHeadPath.isEmpty() || last.nCountryCode == -1) {
+        const QString country = QLocale().name().split(QLatin1Char('_'), Qt::KeepEmptyParts).last();
+        AreaInfo_t area = CountryCodeConfig::getInstance()->FindAreaByLocale(country);
+        if (area.code == -1 || area.region.isEmpty())
+            area = CountryCodeConfig::DefaultAreaInfo();
+        LOG(INFO) << "Continue to login next.";
+        emit sig_LoginNext(area);
+        return;
+    }
+    const AreaInfo_t area =
+        CountryCodeConfig::getInstance()->FindAreaByCodeAndRegion(QString::number(last.nCountryCode), last.sRegion);
+    LOG(INFO) << "Continue to login last account.";
+    emit sig_LoginLast(last, area);
+}
+
+bool BL_Login::IsSameLastAccount()
+{
+    std::string countryCode, region, locale, account, password;
+    requests()->GetCurrentLogin(countryCode, region, locale, account, password);
+    const LoggedInfo_t last = EncrptyUserConfig::getInstance()->LoadUserInfo();
+    return utf8(last.sAccount) == account && std::to_string(last.nCountryCode) == countryCode
+           && utf8(last.sRegion) == region;
+}
+
+// ---- password and verification-code sign-in -------------------------------------------------
+
+void BL_Login::slot_Login(int nCountryCode, QString sRegin, QString sLocal, QString sAccount, QString sPwd)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_stopServeBegin.isValid() && m_stopServeEnd.isValid() && m_stopServeBegin < now && now < m_stopServeEnd) {
+        emit sig_beStopServering();
+        LOG(INFO) << "in the Stop Server Time.";
+        return;
+    }
+    RunPoolJob("slot_Login", [this, nCountryCode, sRegin, sLocal, sAccount, sPwd]() {
+        loginJob(nCountryCode, sRegin, sLocal, sAccount, sPwd);
+    });
+}
+
+void BL_Login::loginJob(int nCountryCode, const QString& sRegin, const QString& sLocal, const QString& sAccount,
+                        const QString& sPwd)
+{
+    const std::string code =
+        requests()->Login(std::to_string(nCountryCode), utf8(sRegin), utf8(sLocal), utf8(sAccount), utf8(sPwd));
+    if (code == "0") {
+        emitAuthCode();
+    } else if (code == "2") {
+        emit sig_PwdWrong();
+        LOG(INFO) << "PwdWrong:" << code;
+    } else if (code == "5") {
+        emit sig_Unregistered();
+        LOG(INFO) << "Unregistered:" << code;
+    } else if (code == "87") {
+        slot_RequestVeriCode();
+    } else {
+        emit sig_LoginErrorResp();
+        LOG(INFO) << "slot_Login sig_LoginErrorResp errorCode=" << code;
+    }
+}
+
+void BL_Login::emitAuthCode()
+{
+    emit sig_Logging();
+    emit sig_AuthCode(QString::fromStdString(requests()->GetAuthCode()));
+}
+
+void BL_Login::slot_RequestVeriCode()
+{
+    RunPoolJob("slot_RequestVeriCode", [this]() { requestCodeJob(); });
+}
+
+void BL_Login::requestCodeJob()
+{
+    const std::string code = requests()->GetLoginCode();
+    const QString mainAccount = QString::fromStdString(requests()->GetMainAccount());
+    if (code == "0") {
+        emit sig_RequestVerifyCodeSuccess(mainAccount);
+    } else if (code == "9") {
+        emit sig_RequestCodeTooOften(mainAccount);
+    } else if (code == "12" || code == "15") {
+        emit sig_RequestCodeOvermuch(mainAccount);
+    } else {
+        emit sig_RequestCodeTooOften(mainAccount);
+        LOG(ERROR) << "SMS Send Error!";
+    }
+    LOG(INFO) << "GetLoginCode RespCode:" << code;
+}
+
+void BL_Login::slot_ConfirmVeriCode(QString sVeriCode)
+{
+    RunPoolJob("slot_ConfirmVeriCode", [this, sVeriCode]() { confirmCodeJob(sVeriCode); });
+}
+
+void BL_Login::confirmCodeJob(const QString& sVeriCode)
+{
+    const std::string code = requests()->ConfirmSmsCode(utf8(sVeriCode));
+    if (code == "0") {
+        emitAuthCode();
+    } else if (code == "3") {
+        LOG(INFO) << "LoginCode input Error!";
+        emit sig_EnterVerifyCodeError();
+    } else if (code == "4") {
+        LOG(INFO) << "LoginCode over 5 min. resp:" << code;
+        emit sig_VerifyCodeExpired();
+    } else {
+        LOG(INFO) << "LoginCode other Error:" << code;
+        emit sig_EnterVerifyCodeError();
+    }
+    LOG(INFO) << "slot_ConfirmVeriCode RespCode:" << code;
+}
+
+// ---- the account after the cloud sign-in --------------------------------------------------
+
+void BL_Login::GetLoginAccountInfo()
+{
+    RunPoolJob("GetLoginAccountInfo", [this]() { accountInfoJob(); });
+}
+
+void BL_Login::accountInfoJob()
+{
+    AccountInfo_t info;
+    const int code = requests()->GetAccountInfo(info);
+    if (code != 0) {
+        emit sig_GetAccountInfoResp(code);
+        LOG(ERROR) << "GetLoginAccountInfo error:" << code;
+        return;
+    }
+    LOG(INFO) << "GetLoginAccountInfo Success.";
+    AccountInfoModel::getInstance()->SetAccountInfo(info);
+
+    std::string countryCode, region, locale, account, password;
+    requests()->GetCurrentLogin(countryCode, region, locale, account, password);
+    bool decimal = false;
+    const int nCountryCode = QString::fromStdString(countryCode).toInt(&decimal);
+    if (!decimal) {
+        emit sig_GetAccountInfoResp(-1);
+        LOG(ERROR) << "GetLoginAccountInfo error: the country code is not a number";
+        return;
+    }
+    LoggedInfo_t logged;
+    logged.nCountryCode = nCountryCode;
+    logged.sRegion = QString::fromStdString(region);
+    logged.sAccount = QString::fromStdString(account);
+    logged.sPassword = QString::fromStdString(password);
+    logged.sHeadPath = AvatarPath();
+    emit sig_DownloadAvatar(info.avatar_url);
+    EncrptyUserConfig::getInstance()->SaveUserInfo(logged);
+}
+
+// ---- profile operations ----------------------------------------------------------------------
+
+bool BL_Login::forceLogoutFor(int code)
+{
+    switch (code) {
+    case 20:
+        LOG(INFO) << "token expired :" << code;
+        break;
+    case 39:
+        LOG(INFO) << "acc cancelled :" << code;
+        break;
+    case 88:
+        LOG(INFO) << "acc was forcibly taken offline :" << code;
+        break;
+    default:
+        return false;
+    }
+    emit sig_ForceLogout();
+    return true;
+}
+
+void BL_Login::slot_GetUserInfo()
+{
+    RunPoolJob("slot_GetUserInfo", [this]() { userInfoJob(); });
+}
+
+void BL_Login::userInfoJob()
+{
+    AccountInfo_t info;
+    const int code = requests()->GetAccountInfo(info);
+    if (code == 0) {
+        LOG(INFO) << "slot_GetUserInfo Success.";
+        emit sig_GetUserInfoSuccess(info);
+    } else if (!forceLogoutFor(code)) {
+        emit sig_GetAccountInfoResp(code);
+        LOG(ERROR) << "slot_GetUserInfo error:" << code;
+    }
+}
+
+void BL_Login::slot_JudgeToken()
+{
+    if (m_bTokenGuard) {
+        LOG(INFO) << "Last JudgeToken in 10s.";
+        return;
+    }
+    RunPoolJob("slot_JudgeToken", [this]() { tokenCheckJob(); });
+    m_bTokenGuard = true;
+    QTimer::singleShot(m_nTokenGuardMs, this, [this]() { m_bTokenGuard = false; });
+}
+
+void BL_Login::tokenCheckJob()
+{
+    AccountInfo_t info;
+    const int code = requests()->GetAccountInfo(info);
+    if (code == 0)
+        LOG(INFO) << "slot_JudgeToken success:" << code;
+    else if (!forceLogoutFor(code))
+        LOG(ERROR) << "slot_JudgeToken Unprocessed error:" << code;
+}
+
+void BL_Login::slot_DownloadAvatar(QString sUrl)
+{
+    const QUrl url(sUrl);
+    const QString scheme = url.scheme();
+    // Only web addresses: a file or other scheme from the server is never fetched.
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        dropAvatar("not a web address");
+        return;
+    }
+    m_pNetworkHandler->startRequest(0, url, QString(), QString(), QByteArray(), kAvatarTimeoutMs,
+                                    [this](QByteArray body, bool ok) { onImageDownloaded(body, ok); });
+}
+
+void BL_Login::onImageDownloaded(const QByteArray& body, bool ok)
+{
+    if (!ok) {
+        dropAvatar(body.toStdString());
+        return;
+    }
+    QImage picture;
+    if (!picture.loadFromData(body)) {
+        emit sig_ShowHeadPortrait(QString());
+        LOG(ERROR) << "onImageDownloaded Failed to load image.";
+        return;
+    }
+    const QString path = AvatarPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    picture.save(path);
+    emit sig_ShowHeadPortrait(path);
+    LOG(INFO) << " BL_Login::onImageDownloaded avatar.jpg success.";
+}
+
+void BL_Login::dropAvatar(const std::string& reason)
+{
+    LOG(ERROR) << "onImageDownloaded Error:" << reason;
+    const QString path = AvatarPath();
+    if (QFile::exists(path))
+        QFile::remove(path);
+    emit sig_ShowHeadPortrait(QString());
+}
+
+void BL_Login::slot_ChangeUserNickname(std::string strNickname)
+{
+    RunPoolJob("slot_ChangeUserNickname", [this, strNickname]() {
+        if (requests()->ChangeUserNickname(strNickname) == "0")
+            emit sig_RefreshUserInfo(true);
+    });
+}
+
+void BL_Login::slot_ChangeUserPhoto(std::string strPhotoPath)
+{
+    RunPoolJob("slot_ChangeUserPhoto", [this, strPhotoPath]() {
+        QString newUrl;
+        if (requests()->ChangeUserHeadPortrait(QString::fromStdString(strPhotoPath), newUrl) == "0")
+            emit sig_DownloadAvatar(newUrl);
+    });
+}
+
+void BL_Login::slot_JudgeVersionUpgrade()
+{
+    RunPoolJob("slot_JudgeVersionUpgrade", [this]() { versionJob(); });
+}
+
+void BL_Login::versionJob()
+{
+    UpgradeInfo_t info;
+    if (requests()->GetVersionUpgrade(info) == "0") {
+        LOG(INFO) << "enable version upgrade.";
+        emit sig_VersionUpgradeInfo(info.upgrade_switch == 1, info.upgrade_rule == 2, info.soft_ver, info.description,
+                                    info.soft_url);
+    } else {
+        LOG(ERROR) << "Can't connect server. JudgetVersionUpgrade.";
+        emit sig_NoVersionUpgrade();
+    }
+}

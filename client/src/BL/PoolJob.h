@@ -1,0 +1,9 @@
+#pragma once
+
+// Runs a controller's account-server job once on Qt's global thread pool. The caller keeps
+// no handle: a job is never cancelled, waited for or ordered. Nothing a job throws leaves
+// it: the failure is logged under the job's name and the job reports nothing.
+
+#include <functional>
+
+void RunPoolJob(const char* name, std::function<void()> job);

@@ -1,0 +1,178 @@
+#include "NetworkImageCache.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStandardPaths>
+
+#include <glog/logging.h>
+
+#include "deployment/Deployment.h"
+
+namespace {
+
+qint64 systemSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// The default configuration (the peer is verified) with the installation's CA bundle,
+// when it names one, as the trusted roots.
+QSslConfiguration pictureTls()
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    const std::string bundle = deployment::current()->stringOr("tls.ca_bundle", "");
+    if (!bundle.empty()) {
+        const QList<QSslCertificate> cas = QSslCertificate::fromPath(QString::fromStdString(bundle), QSsl::Pem);
+        if (!cas.isEmpty())
+            config.setCaCertificates(cas);
+    }
+    return config;
+}
+
+}  // namespace
+
+NetworkImageCache* NetworkImageCache::instance()
+{
+    static NetworkImageCache cache;
+    return &cache;
+}
+
+NetworkImageCache::NetworkImageCache(Clock clock, QObject* parent)
+    : QObject(parent), m_clock(clock ? std::move(clock) : Clock(systemSeconds))
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network_images/");
+    QDir().mkpath(folder);
+    m_diskCache = new QNetworkDiskCache(this);
+    m_diskCache->setCacheDirectory(folder);
+    // The manager takes the cache as its child; both go with this object.
+    m_manager.setCache(m_diskCache);
+}
+
+NetworkImageCache::~NetworkImageCache() = default;
+
+QString NetworkImageCache::cacheKey(const QString& url, QSize targetSize)
+{
+    const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
+    return QStringLiteral("%1_%2x%3")
+        .arg(QString::fromLatin1(digest))
+        .arg(targetSize.width())
+        .arg(targetSize.height());
+}
+
+bool NetworkImageCache::contains(const QString& url, QSize targetSize) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.count(cacheKey(url, targetSize)) != 0;
+}
+
+void NetworkImageCache::load(const QString& url, Completion completion, QSize targetSize)
+{
+    if (url.isEmpty()) {
+        if (completion)
+            completion(QPixmap());
+        return;
+    }
+    const QString key = cacheKey(url, targetSize);
+    QPixmap hit;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto entry = m_entries.find(key);
+        if (entry != m_entries.end()) {
+            entry->second.lastUse = m_clock();
+            hit = entry->second.picture;
+            found = true;
+        }
+    }
+    if (found) {
+        if (completion)
+            completion(hit);
+        return;
+    }
+
+    LOG(INFO) << "SSL supported:" << (QSslSocket::supportsSsl() ? 1 : 0);
+    LOG(INFO) << "SSL library build version:" << QSslSocket::sslLibraryBuildVersionString().toStdString();
+    LOG(INFO) << "SSL library version:" << QSslSocket::sslLibraryVersionString().toStdString();
+
+    QNetworkRequest request{QUrl(url)};
+    request.setSslConfiguration(pictureTls());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QNetworkReply* reply = m_manager.get(request);
+    // A body beyond the limit is not worth receiving; the abort ends it as an error.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kMaxBytes || total > kMaxBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, completion, targetSize, key]() { onFinished(reply, completion, targetSize, key); });
+}
+
+void NetworkImageCache::onFinished(QNetworkReply* reply, const Completion& completion, QSize targetSize,
+                                   const QString& key)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        LOG(WARNING) << "Image load failed:" << reply->errorString().toStdString();
+        if (completion)
+            completion(QPixmap());
+        return;
+    }
+    const QPixmap picture = decode(reply->readAll(), targetSize);
+    if (picture.isNull()) {
+        // The disk copy would be served again, whatever its age, on every later load.
+        m_diskCache->remove(reply->url());
+    } else {
+        insert(key, picture);
+    }
+    if (completion)
+        completion(picture);
+}
+
+QPixmap NetworkImageCache::decode(const QByteArray& body, QSize targetSize)
+{
+    if (body.size() > kMaxBytes)
+        return QPixmap();
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
+        || qint64(size.width()) * size.height() > kMaxPixels)
+        return QPixmap();
+    const QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap();
+    QPixmap picture = QPixmap::fromImage(image);
+    if (targetSize.isValid() && !picture.isNull())
+        picture = picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+void NetworkImageCache::insert(const QString& key, const QPixmap& picture)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries[key] = Entry{picture, m_clock()};
+    if (m_entries.size() <= static_cast<size_t>(kMaxEntries))
+        return;
+    // The least recently used; among equals the first in key order (strict comparison).
+    auto oldest = m_entries.begin();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse)
+            oldest = it;
+    m_entries.erase(oldest);
+}

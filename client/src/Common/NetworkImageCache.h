@@ -1,0 +1,71 @@
+#pragma once
+
+// Loads pictures by web address through a memory cache of decoded pictures (at most 100)
+// and Qt's disk cache of the raw answers. GUI thread only: load is called there and every
+// completion runs there, exactly once per call.
+
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+class QNetworkDiskCache;
+class QNetworkReply;
+
+class NetworkImageCache final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(NetworkImageCache)
+
+public:
+    using Completion = std::function<void(QPixmap)>;
+    // Whole seconds since 1970-01-01 UTC; the last use of an entry.
+    using Clock = std::function<qint64()>;
+
+    // Pictures beyond these are refused before they are decoded: a hostile or broken
+    // server must not make the client allocate gigabytes.
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxSide = 10000;
+    static constexpr qint64 kMaxPixels = 40 * 1000 * 1000;
+    static constexpr int kMaxEntries = 100;
+    static constexpr int kTransferTimeoutMs = 10000;
+
+    // The process-wide cache, created on first use; its thread is the thread of that call.
+    static NetworkImageCache* instance();
+
+    // A cache of its own, with the clock given (tests) or the system clock.
+    explicit NetworkImageCache(Clock clock = Clock(), QObject* parent = nullptr);
+    ~NetworkImageCache() override;
+
+    // The completion gets the picture, scaled to targetSize when that is valid, or a null
+    // picture on failure. It runs inside load for an empty address or a memory hit.
+    void load(const QString& url, Completion completion, QSize targetSize = QSize());
+
+    // Whether the memory cache holds the address at that size (tests and diagnostics).
+    bool contains(const QString& url, QSize targetSize = QSize()) const;
+
+    static QString cacheKey(const QString& url, QSize targetSize);
+
+private:
+    struct Entry {
+        QPixmap picture;
+        qint64 lastUse = 0;
+    };
+
+    void onFinished(QNetworkReply* reply, const Completion& completion, QSize targetSize,
+                    const QString& key);
+    // The picture of a finished body, or a null one for a body too large or undecodable.
+    static QPixmap decode(const QByteArray& body, QSize targetSize);
+    void insert(const QString& key, const QPixmap& picture);
+
+    Clock m_clock;
+    QNetworkAccessManager m_manager;
+    QNetworkDiskCache* m_diskCache = nullptr;
+    // Guards m_entries; never held while a completion runs.
+    mutable std::mutex m_mutex;
+    std::map<QString, Entry> m_entries;
+};

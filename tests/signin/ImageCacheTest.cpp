@@ -1,0 +1,200 @@
+// The network image cache and the picture label against the test cloud's picture listener:
+// memory hits without a request, eviction of the least recently used entry, failures and
+// oversized pictures never cached.
+
+#include <memory>
+#include <string>
+
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include "AccountTestLog.h"
+#include "AccountTestSupport.h"
+#include "Common/NetworkImageCache.h"
+#include "Common/SharedConstants.h"
+#include "SigninTestSupport.h"
+#include "UI/MainWindow/UrlImageWidget.h"
+
+namespace {
+
+using accounttest::cloud;
+using signintest::requestCount;
+using signintest::waitFor;
+
+// One load, with whether its completion ran inside load.
+struct Loaded {
+    bool done = false;
+    bool synchronous = false;
+    QPixmap picture;
+};
+
+Loaded loadAndWait(NetworkImageCache& cache, const QString& url, QSize size = QSize())
+{
+    auto result = std::make_shared<Loaded>();
+    bool inside = true;
+    cache.load(
+        url,
+        [result, &inside](QPixmap picture) {
+            result->done = true;
+            result->synchronous = inside;
+            result->picture = picture;
+        },
+        size);
+    inside = false;
+    EXPECT_TRUE(waitFor([result] { return result->done; }, 15000)) << url.toStdString();
+    return *result;
+}
+
+QString pictureUrl(const std::string& path)
+{
+    return QString::fromStdString(cloud().url("pictures", path));
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { cloud().clearRequests(); }
+
+    qint64 m_now = 1000;
+    NetworkImageCache m_cache{[this] { return m_now; }};
+};
+
+TEST_F(ImageCacheTest, secondLoadOfAnAddressIsServedFromMemoryWithoutRequest)
+{
+    const QString url = pictureUrl("/picture/hit.png?w=30&h=20");
+    const Loaded first = loadAndWait(m_cache, url);
+    ASSERT_FALSE(first.picture.isNull());
+    EXPECT_FALSE(first.synchronous);
+    EXPECT_EQ(first.picture.size(), QSize(30, 20));
+
+    const Loaded second = loadAndWait(m_cache, url);
+    EXPECT_TRUE(second.synchronous);
+    EXPECT_EQ(second.picture.size(), QSize(30, 20));
+    EXPECT_EQ(requestCount("pictures", "/picture/hit.png"), 1);
+}
+
+TEST_F(ImageCacheTest, aTargetSizeScalesKeepingTheAspectAndIsAnEntryOfItsOwn)
+{
+    const QString url = pictureUrl("/picture/wide.png?w=100&h=50");
+    EXPECT_EQ(loadAndWait(m_cache, url, QSize(40, 40)).picture.size(), QSize(40, 20));
+    EXPECT_TRUE(m_cache.contains(url, QSize(40, 40)));
+    EXPECT_FALSE(m_cache.contains(url));
+    EXPECT_EQ(loadAndWait(m_cache, url).picture.size(), QSize(100, 50));
+    EXPECT_TRUE(m_cache.contains(url));
+}
+
+TEST_F(ImageCacheTest, theHundredAndFirstEntryEvictsTheLeastRecentlyUsed)
+{
+    for (int i = 0; i < 101; ++i) {
+        m_now = 1000 + 2 * i;
+        const QString url = pictureUrl("/picture/lru-" + std::to_string(i) + ".png");
+        ASSERT_FALSE(loadAndWait(m_cache, url).picture.isNull());
+        if (i == 1) {
+            // A hit refreshes the last use: the first entry is now younger than the second.
+            m_now = 1003;
+            EXPECT_TRUE(loadAndWait(m_cache, pictureUrl("/picture/lru-0.png")).synchronous);
+        }
+    }
+    EXPECT_TRUE(m_cache.contains(pictureUrl("/picture/lru-0.png")));
+    EXPECT_FALSE(m_cache.contains(pictureUrl("/picture/lru-1.png")));
+    EXPECT_TRUE(m_cache.contains(pictureUrl("/picture/lru-100.png")));
+    // Evicted: the next load is not answered from memory.
+    EXPECT_FALSE(loadAndWait(m_cache, pictureUrl("/picture/lru-1.png")).synchronous);
+}
+
+TEST_F(ImageCacheTest, amongEntriesOfTheSameSecondTheFirstKeyIsEvicted)
+{
+    QString firstKey;
+    QString firstUrl;
+    for (int i = 0; i < 101; ++i) {
+        const QString url = pictureUrl("/picture/tie-" + std::to_string(i) + ".png");
+        const QString key = NetworkImageCache::cacheKey(url, QSize());
+        if (firstKey.isEmpty() || key < firstKey) {
+            firstKey = key;
+            firstUrl = url;
+        }
+        ASSERT_FALSE(loadAndWait(m_cache, url).picture.isNull());
+    }
+    // The entry just inserted takes part too.
+    EXPECT_FALSE(m_cache.contains(firstUrl));
+    int kept = 0;
+    for (int i = 0; i < 101; ++i)
+        kept += m_cache.contains(pictureUrl("/picture/tie-" + std::to_string(i) + ".png")) ? 1 : 0;
+    EXPECT_EQ(kept, 100);
+}
+
+TEST_F(ImageCacheTest, failuresGiveANullPictureAndAreNeverCached)
+{
+    struct Row {
+        const char* what;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"a body that is not a picture", "/text/plain"},
+        {"HTTP 404", "/nowhere.png"},
+        {"a header claiming 30000 x 30000 pixels", "/huge/claims.png"},
+        {"a body beyond the byte limit", "/big/padded.png"},
+    };
+    for (const Row& row : rows) {
+        const QString url = pictureUrl(row.path);
+        EXPECT_TRUE(loadAndWait(m_cache, url).picture.isNull()) << row.what;
+        EXPECT_FALSE(m_cache.contains(url)) << row.what;
+        // Neither memory nor the disk cache answers the next load: it reaches the server again.
+        EXPECT_TRUE(loadAndWait(m_cache, url).picture.isNull()) << row.what;
+        EXPECT_EQ(requestCount("pictures", row.path), 2) << row.what;
+    }
+}
+
+TEST_F(ImageCacheTest, aLargeButSanePictureIsAccepted)
+{
+    EXPECT_EQ(loadAndWait(m_cache, pictureUrl("/picture/large.png?w=3840&h=2160")).picture.size(), QSize(3840, 2160));
+}
+
+TEST_F(ImageCacheTest, anEmptyAddressCompletesAtOnceWithANullPicture)
+{
+    const Loaded empty = loadAndWait(m_cache, QString());
+    EXPECT_TRUE(empty.synchronous);
+    EXPECT_TRUE(empty.picture.isNull());
+}
+
+// ---- the picture label ---------------------------------------------------------------------
+
+TEST(UrlImageWidgetTest, anEmptyAddressShowsTheErrorPictureAtOnce)
+{
+    UrlImageWidget label;
+    label.setUrl(QString());
+    ASSERT_NE(label.pixmap(), nullptr);
+    EXPECT_EQ(label.pixmap()->size(), QPixmap(IMG_MSG_PIX_ERROR).size());
+    EXPECT_FALSE(label.pixmap()->isNull());
+}
+
+TEST(UrlImageWidgetTest, aPictureLargerThanTheLabelIsScaledDownKeepingItsAspect)
+{
+    UrlImageWidget label;
+    label.resize(100, 100);
+    label.setUrl(pictureUrl("/picture/label.png?w=400&h=200"));
+    ASSERT_TRUE(waitFor([&] { return label.pixmap() != nullptr && !label.pixmap()->isNull(); }, 15000));
+    EXPECT_EQ(label.pixmap()->size(), QSize(100, 50));
+}
+
+TEST(UrlImageWidgetTest, aFailedLoadShowsTheErrorPicture)
+{
+    UrlImageWidget label;
+    label.resize(300, 300);
+    label.setUrl(pictureUrl("/text/label"));
+    ASSERT_TRUE(waitFor([&] { return label.pixmap() != nullptr && !label.pixmap()->isNull(); }, 15000));
+    EXPECT_EQ(label.pixmap()->size(), QPixmap(IMG_MSG_PIX_ERROR).size());
+}
+
+TEST(UrlImageWidgetTest, aLabelDestroyedBeforeTheAnswerIsLeftAlone)
+{
+    const std::string path = "/picture/gone.png";
+    auto label = std::make_unique<UrlImageWidget>();
+    label->setUrl(pictureUrl(path));
+    label.reset();
+    // The answer arrives and its completion finds no label.
+    ASSERT_TRUE(waitFor([&] { return requestCount("pictures", path) == 1; }, 15000));
+    signintest::settle(300);
+}
+
+}  // namespace
