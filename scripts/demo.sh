@@ -11,8 +11,14 @@ echo "demo: starting the local test cloud in $state"
 trap '/usr/bin/python3 tests/cloud/cloud.py stop --state "$state"' EXIT
 export OMBREL_DEPLOYMENT="$state/deployment.json"
 echo "demo: the client uses $OMBREL_DEPLOYMENT"
+run=()
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "demo: no display here, the client runs on a virtual X server"
+  run=(xvfb-run -a -s "-screen 0 1920x1080x24")
+fi
 if [ -x "$dir/bin/ombrel" ]; then
-  "$dir/bin/ombrel"
+  echo "demo: running the client (Ctrl+C ends it and the cloud)"
+  "${run[@]}" "$dir/bin/ombrel"
 else
   echo "demo: the client program is not built yet; the cloud runs until Ctrl+C"
   while true; do sleep 3600; done

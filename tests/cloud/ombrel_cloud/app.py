@@ -50,6 +50,7 @@ def make_secrets():
         "login_version": _letters(5, alnum),
         "scramble_suffix": _letters(2),
         "aes_filler": _letters(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+        "chat_key": "".join(secrets.choice("0123456789abcdef") for _ in range(32)),
         "sdk_app_key": "".join(secrets.choice("0123456789") for _ in range(8)),
         # 258 random bytes are exactly 344 Base64 characters.
         "sdk_app_secret": base64.b64encode(secrets.token_bytes(258)).decode("ascii"),
@@ -263,6 +264,10 @@ class Cloud:
             "sdk": {"app_key": s["sdk_app_key"], "app_secret": s["sdk_app_secret"]},
             "cloud": {"regions": {region: dict(cloud_endpoints) for region in CLOUD_REGIONS}},
             "reachability": {"probe_url": self.listeners["probe"].origin + "/probe"},
+            "customer_service": {
+                "chat_address_zh": account + "/client?k=" + s["chat_key"] + "&wp=1&robotShuntSwitch=1"
+                                   "&robotId=1001&gid=2002&language=zh-cn&templateId=3003&qtype=4004&u=",
+            },
         }
         for fn in self.deployment_sections:
             _merge(doc, fn(self))
