@@ -1,0 +1,459 @@
+"""Media endpoints on the "media" listener (and, for certificate rows, the "untrusted" one):
+endless live streams per device, cloud recordings, SD-card spans, fault devices and the
+talk sink.
+
+The sample media is made with Debian's ffmpeg command line on first use (a media request or
+POST /control/media/prepare) into a cache folder beside the test certificates, shared by
+every instance of one build tree and locked against parallel generation.
+
+Live streams are FLV over chunked HTTPS: a short clip is parsed once into tags and sent in
+an endless loop at wall-clock pace, its timestamps moved on by the clip length each round,
+so a session sees one continuous stream that never ends by itself.
+
+Devices (the scenario may add more under "media": {"devices": {id: profile}}, and every
+"iotId" of a scenario's "devices" list is a pattern camera):
+  cam01..cam30   test pattern with a tone; stream 0 at 640x360, stream 1 at 1280x720
+  solid01        a solid-colour picture (live and one cloud recording)
+  drop01         live stream that is cut off after DROP_AFTER_S
+  stall01        live stream that stops sending after DROP_AFTER_S but keeps the connection
+  hang01         accepts the request and never answers
+  slow01         answers after SLOW_START_S
+  denied401, denied403   answer 401 / 403
+  codec01        a stream with a video codec that is not H.264
+Anything else is unknown (404).
+
+Control:
+  POST /control/media/prepare   makes the media now; answers with GET /control/media/info
+  GET  /control/media/info      cache folder, clip files, loop length, recordings per device
+  GET  /control/media/stats     live sessions and talk bytes per device
+"""
+
+import datetime
+import fcntl
+import os
+import socket
+import subprocess
+import threading
+import time
+
+from ..server import Response, json_response
+
+DROP_AFTER_S = 3.0
+SLOW_START_S = 1.5
+HANG_LIMIT_S = 120.0
+# A live session ends by itself after this long, so a forgotten client never pins a thread.
+LIVE_SESSION_LIMIT_S = 1800.0
+# The server sends this far ahead of the wall clock, so a player starts without waiting.
+LIVE_LEAD_S = 0.3
+LIVE_PERIOD_S = 8
+
+SIZES = {"sq": "640x360", "hq": "1280x720"}
+TONE = "sine=frequency=440:sample_rate=16000:duration=%d"
+PATTERN = "testsrc2=size=%s:rate=25:duration=%d"
+SOLID = "color=c=0x2080C0:size=320x240:rate=25:duration=%d"
+
+_X264 = ["-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "25",
+         "-keyint_min", "25", "-sc_threshold", "0", "-bf", "0", "-threads", "2"]
+_AAC = ["-c:a", "aac", "-b:a", "32k", "-ac", "1"]
+_FLV = ["-flvflags", "no_duration_filesize", "-f", "flv"]
+_MP4 = ["-movflags", "+faststart", "-f", "mp4"]
+
+
+def _inputs(video, seconds):
+    # -t on the output too: the encoder would otherwise pad the video to the end of the
+    # sound's priming, and a loop must be exactly its nominal length.
+    return ["-f", "lavfi", "-i", video, "-f", "lavfi", "-i", TONE % seconds, "-t", str(seconds)]
+
+
+# file name -> ffmpeg arguments between the inputs and the output
+CLIPS = {
+    "live-sq.flv": _inputs(PATTERN % (SIZES["sq"], LIVE_PERIOD_S), LIVE_PERIOD_S)
+    + _X264 + ["-b:v", "500k"] + _AAC + _FLV,
+    "live-hq.flv": _inputs(PATTERN % (SIZES["hq"], LIVE_PERIOD_S), LIVE_PERIOD_S)
+    + _X264 + ["-b:v", "1200k"] + _AAC + _FLV,
+    "live-solid.flv": _inputs(SOLID % LIVE_PERIOD_S, LIVE_PERIOD_S) + _X264 + _AAC + _FLV,
+    "live-codec.flv": _inputs(PATTERN % ("320x240", 2), 2)
+    + ["-c:v", "flv1", "-g", "25"] + _AAC + _FLV,
+    "record.mp4": _inputs(PATTERN % (SIZES["sq"], 6), 6) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
+    "record-solid.mp4": _inputs(SOLID % 4, 4) + _X264 + _AAC + _MP4,
+    "sd-day.mp4": _inputs(PATTERN % (SIZES["sq"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
+}
+
+# Cloud recordings of a pattern camera: (name suffix, clip, begin as seconds into the day, length)
+RECORDINGS = [("0800", "record.mp4", 8 * 3600, 6), ("080010", "record.mp4", 8 * 3600 + 10, 6),
+              ("080030", "record.mp4", 8 * 3600 + 30, 6)]
+SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
+# The SD card of every camera holds one span of the day, played from sd-day.mp4.
+SD_SPAN = (10 * 3600, 12)
+
+FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
+          "denied403": "403", "codec01": "codec", "solid01": "solid"}
+
+
+def _media_dir(cloud):
+    return os.path.join(os.path.dirname(cloud.pki_dir), "cloud-media")
+
+
+def _generate(directory):
+    os.makedirs(directory, exist_ok=True)
+    with open(os.path.join(directory, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        for name, args in CLIPS.items():
+            path = os.path.join(directory, name)
+            if os.path.exists(path):
+                continue
+            tmp = path + ".part"
+            subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"]
+                           + args + [tmp], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, timeout=120)
+            os.replace(tmp, path)
+
+
+class _FlvClip:
+    """A clip split into its head (file header, metadata, codec set-up) and its media tags."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        self.head = bytearray(data[:13])
+        self.tags = []
+        video_ts = []
+        pos = 13
+        while pos + 11 <= len(data):
+            kind = data[pos]
+            size = int.from_bytes(data[pos + 1:pos + 4], "big")
+            ts = int.from_bytes(data[pos + 4:pos + 7], "big") | (data[pos + 7] << 24)
+            body = data[pos + 11:pos + 11 + size]
+            pos += 11 + size + 4
+            if kind == 18 or (kind in (8, 9) and _is_setup(kind, body)):
+                self.head += _tag(kind, 0, body)
+                continue
+            if kind == 9:
+                video_ts.append(ts)
+            self.tags.append((kind, ts, body))
+        # The muxer moves everything on by the sound's priming; the loop starts with the
+        # first picture at 0 and lasts exactly as long as its pictures.
+        step = video_ts[1] - video_ts[0] if len(video_ts) > 1 else 40
+        first = video_ts[0] if video_ts else 0
+        self.period_ms = video_ts[-1] - first + step if video_ts else LIVE_PERIOD_S * 1000
+        self.tags = [(kind, ts - first, body) for kind, ts, body in self.tags
+                     if 0 <= ts - first < self.period_ms]
+
+
+def _is_setup(kind, body):
+    if len(body) < 2:
+        return False
+    if kind == 9:
+        return (body[0] & 0x0F) == 7 and body[1] == 0   # AVC sequence header
+    return (body[0] >> 4) == 10 and body[1] == 0        # AAC sequence header
+
+
+def _tag(kind, ts, body):
+    size = len(body)
+    return (bytes([kind]) + size.to_bytes(3, "big") + (ts & 0xFFFFFF).to_bytes(3, "big")
+            + bytes([(ts >> 24) & 0xFF]) + b"\0\0\0" + body + (11 + size).to_bytes(4, "big"))
+
+
+class Media:
+    def __init__(self, cloud):
+        self.cloud = cloud
+        self.dir = _media_dir(cloud)
+        self._lock = threading.Lock()
+        self._ready = False
+        self._flv = {}
+        self.live_sessions = {}
+        self.talk_bytes = {}
+        self.talk_sessions = {}
+
+    # ---- media and catalogue ------------------------------------------------
+
+    def prepare(self):
+        with self._lock:
+            if not self._ready:
+                _generate(self.dir)
+                self._ready = True
+
+    def path(self, name):
+        self.prepare()
+        return os.path.join(self.dir, name)
+
+    def flv(self, name):
+        path = self.path(name)
+        with self._lock:
+            if name not in self._flv:
+                self._flv[name] = _FlvClip(path)
+            return self._flv[name]
+
+    def profile(self, device):
+        """"pattern", a fault or "solid"; None for an unknown device."""
+        if device in FAULTS:
+            return FAULTS[device]
+        if len(device) == 5 and device.startswith("cam") and device[3:].isdigit() \
+                and 1 <= int(device[3:]) <= 30:
+            return "pattern"
+        with self.cloud.lock:
+            scenario = self.cloud.scenario
+            extra = (scenario.get("media") or {}).get("devices") or {}
+            if device in extra:
+                return extra[device]
+            for entry in scenario.get("devices") or []:
+                if isinstance(entry, dict) and entry.get("iotId") == device:
+                    return "pattern"
+        return None
+
+    def day(self):
+        with self.cloud.lock:
+            text = (self.cloud.scenario.get("media") or {}).get("day")
+        if text:
+            return datetime.date.fromisoformat(text)
+        return datetime.datetime.now(datetime.timezone.utc).date()
+
+    def recordings(self, device):
+        """The device's cloud recordings of the media day, oldest first, as the record query
+        of the cloud lists them."""
+        profile = self.profile(device)
+        if profile is None or profile in ("hang", "stall", "401", "403", "codec"):
+            return []
+        table = SOLID_RECORDINGS if profile == "solid" else RECORDINGS
+        midnight = datetime.datetime.combine(self.day(), datetime.time(), datetime.timezone.utc)
+        out = []
+        for suffix, clip, begin, length in table:
+            start = midnight + datetime.timedelta(seconds=begin)
+            out.append({"fileName": "%s-%s.mp4" % (device, suffix), "clip": clip,
+                        "recordType": 1, "streamType": 0,
+                        "beginTimeUTC": start.strftime("%Y-%m-%dT%H:%M:%SZ"),
+                        "endTimeUTC": (start + datetime.timedelta(seconds=length))
+                        .strftime("%Y-%m-%dT%H:%M:%SZ")})
+        return out
+
+    def sd_spans(self, device):
+        if self.profile(device) not in ("pattern", "solid"):
+            return []
+        midnight = datetime.datetime.combine(self.day(), datetime.time(), datetime.timezone.utc)
+        begin = int(midnight.timestamp()) + SD_SPAN[0]
+        return [{"BeginTime": begin, "EndTime": begin + SD_SPAN[1], "Type": 99}]
+
+    def count(self, table, device, n=1):
+        with self._lock:
+            table[device] = table.get(device, 0) + n
+
+    # ---- routes -------------------------------------------------------------
+
+    def live(self, req):
+        device = req.query.get("device", "")
+        profile = self.profile(device)
+        if profile is None:
+            return json_response({"error": "unknown device"}, 404)
+        if profile in ("401", "403"):
+            return json_response({"error": "not allowed"}, int(profile))
+        if profile == "hang":
+            self._wait(req, HANG_LIMIT_S)
+            req.handler.close_connection = True
+            return None
+        if profile == "slow" and not self._wait(req, SLOW_START_S):
+            return None
+        clip = {"solid": "live-solid.flv", "codec": "live-codec.flv"}.get(profile)
+        if clip is None:
+            clip = "live-hq.flv" if req.query.get("stream") == "1" else "live-sq.flv"
+        self.count(self.live_sessions, device)
+        self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
+                     profile == "stall")
+        return None
+
+    def cloud_record(self, req):
+        device, name = req.query.get("device", ""), req.query.get("file", "")
+        for rec in self.recordings(device):
+            if rec["fileName"] == name:
+                return self._file(req, self.path(rec["clip"]))
+        return json_response({"error": "unknown recording"}, 404)
+
+    def sd_record(self, req):
+        device = req.query.get("device", "")
+        if not self.sd_spans(device):
+            return json_response({"error": "unknown device"}, 404)
+        try:
+            begin, end = int(req.query.get("begin", "")), int(req.query.get("end", ""))
+        except ValueError:
+            return json_response({"error": "begin and end must be numbers"}, 400)
+        if end <= begin:
+            return json_response({"error": "empty span"}, 400)
+        return self._file(req, self.path("sd-day.mp4"))
+
+    def talk(self, req):
+        """Answers at once with 200 (the far end listens), reads the chunked upload until its
+        end, then closes the answer with the byte count."""
+        device = req.query.get("device", "")
+        if self.profile(device) is None:
+            return self._refuse(req, 404, "unknown device")
+        if req.method != "POST" or "chunked" not in (req.header("Transfer-Encoding") or ""):
+            return self._refuse(req, 400, "talk needs a chunked POST")
+        self.count(self.talk_sessions, device)
+        handler = req.handler
+        handler.close_connection = True
+        try:
+            handler.send_response(200)
+            handler.send_header("Content-Type", "application/json")
+            handler.send_header("Transfer-Encoding", "chunked")
+            handler.end_headers()
+            handler.wfile.flush()
+            received = 0
+            while True:
+                line = handler.rfile.readline(64)
+                if not line:
+                    return None
+                size = int(line.split(b";")[0].strip() or b"0", 16)
+                if size == 0:
+                    while handler.rfile.readline(1024) not in (b"\r\n", b"\n", b""):
+                        pass
+                    break
+                data = handler.rfile.read(size + 2)
+                n = max(0, len(data) - 2)
+                received += n
+                self.count(self.talk_bytes, device, n)
+            body = ('{"received":%d}' % received).encode()
+            handler.wfile.write(b"%x\r\n%s\r\n0\r\n\r\n" % (len(body), body))
+            handler.wfile.flush()
+        except (OSError, ValueError):
+            pass
+        return None
+
+    # ---- helpers ------------------------------------------------------------
+
+    @staticmethod
+    def _refuse(req, status, text):
+        """Answers before the upload ended, then reads what the client still sends until it
+        gives up: closing with unread data would reset the connection before the client has
+        read the answer."""
+        handler = req.handler
+        handler.close_connection = True
+        try:
+            handler.send(json_response({"error": text}, status))
+            handler.connection.settimeout(2.0)
+            while handler.rfile.read1(65536):
+                pass
+        except (OSError, ValueError):
+            pass
+        return None
+
+    def _wait(self, req, seconds):
+        """Waits; False when the client left or the cloud stops."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.cloud.stopping.is_set() or req.client_gone():
+                return False
+            time.sleep(0.02)
+        return True
+
+    def _stream(self, req, clip, drop_after, stall=False):
+        handler = req.handler
+        handler.close_connection = True
+        out = handler.wfile
+        try:
+            handler.send_response(200)
+            handler.send_header("Content-Type", "video/x-flv")
+            handler.send_header("Transfer-Encoding", "chunked")
+            handler.send_header("Cache-Control", "no-cache")
+            handler.end_headers()
+            start = time.monotonic()
+            pending = bytearray(clip.head)
+            loop = 0
+            while time.monotonic() - start < LIVE_SESSION_LIMIT_S:
+                base = loop * clip.period_ms
+                for kind, ts, body in clip.tags:
+                    due = start + (base + ts) / 1000.0 - LIVE_LEAD_S
+                    wait = due - time.monotonic()
+                    if wait > 0:
+                        if pending:
+                            out.write(b"%x\r\n" % len(pending) + pending + b"\r\n")
+                            out.flush()
+                            pending = bytearray()
+                        if drop_after is not None and time.monotonic() - start + wait > drop_after:
+                            time.sleep(max(0.0, start + drop_after - time.monotonic()))
+                            if stall:
+                                self._wait(req, HANG_LIMIT_S)
+                            self._cut(handler)
+                            return
+                        if self.cloud.stopping.wait(wait):
+                            return
+                    pending += _tag(kind, base + ts, body)
+                loop += 1
+            out.write(b"0\r\n\r\n")
+            out.flush()
+        except (OSError, ValueError):
+            pass
+
+    @staticmethod
+    def _cut(handler):
+        try:
+            handler.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def _file(self, req, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        headers = [("Accept-Ranges", "bytes")]
+        spec = req.header("Range") or ""
+        if spec.startswith("bytes="):
+            first, _, last = spec[6:].split(",")[0].partition("-")
+            try:
+                begin = int(first) if first else max(0, len(data) - int(last))
+                end = int(last) if first and last else len(data) - 1
+            except ValueError:
+                begin, end = 0, len(data) - 1
+            if begin >= len(data):
+                return Response(416, b"", "video/mp4",
+                                headers + [("Content-Range", "bytes */%d" % len(data))])
+            end = min(end, len(data) - 1)
+            headers.append(("Content-Range", "bytes %d-%d/%d" % (begin, end, len(data))))
+            return Response(206, data[begin:end + 1], "video/mp4", headers)
+        return Response(200, data, "video/mp4", headers)
+
+    # ---- control ------------------------------------------------------------
+
+    def info(self):
+        devices = ["cam%02d" % i for i in range(1, 31)] + sorted(FAULTS)
+        return {"dir": self.dir, "files": sorted(CLIPS), "live_period_ms": LIVE_PERIOD_S * 1000,
+                "drop_after_ms": int(DROP_AFTER_S * 1000),
+                "slow_start_ms": int(SLOW_START_S * 1000),
+                "recordings": {d: self.recordings(d) for d in devices if self.recordings(d)},
+                "sd_spans": {d: self.sd_spans(d) for d in devices if self.sd_spans(d)}}
+
+    def stats(self):
+        with self._lock:
+            return {"live_sessions": dict(self.live_sessions), "talk_bytes": dict(self.talk_bytes),
+                    "talk_sessions": dict(self.talk_sessions)}
+
+    def reset(self):
+        with self._lock:
+            self.live_sessions, self.talk_bytes, self.talk_sessions = {}, {}, {}
+
+
+def _templates(cloud):
+    origin = cloud.listeners["media"].origin
+    return {"media": {
+        "live": origin + "/media/live?device={device}&stream={stream}",
+        "cloud_record": origin + "/media/cloud?device={device}&file={file}",
+        "sd_record": origin + "/media/sd?device={device}&begin={begin}&end={end}",
+        "talk": origin + "/media/talk?device={device}",
+    }}
+
+
+def register(cloud):
+    media = Media(cloud)
+    cloud.media = media
+    for listener in ("media", "untrusted"):
+        cloud.route(listener, "/media/live", media.live)
+        cloud.route(listener, "/media/cloud", media.cloud_record)
+        cloud.route(listener, "/media/sd", media.sd_record)
+        cloud.route(listener, "/media/talk", media.talk)
+
+    def prepare(req):
+        media.prepare()
+        return json_response(media.info())
+
+    cloud.control("/control/media/prepare", prepare)
+    cloud.control("/control/media/info", lambda req: json_response(media.info()))
+    cloud.control("/control/media/stats", lambda req: json_response(media.stats()))
+    cloud.on_reset.append(lambda c: media.reset())
+    cloud.deployment_sections.append(_templates)

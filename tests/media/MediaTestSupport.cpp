@@ -1,0 +1,292 @@
+#include "MediaTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TempHome.h"
+#include "deployment/Deployment.h"
+
+namespace mediatest {
+
+namespace {
+
+std::unique_ptr<testsupport::TestCloud> g_cloud;
+Json::Value g_info;
+std::string g_tempDir;
+
+}  // namespace
+
+testsupport::TestCloud& cloud()
+{
+    if (!g_cloud) {
+        std::string error;
+        g_cloud = testsupport::TestCloud::start(&error);
+        if (!g_cloud) {
+            ADD_FAILURE() << "test cloud: " << error;
+            std::abort();
+        }
+        g_cloud->useAsDeployment();
+        // Making the media takes a few seconds the first time in a build tree.
+        g_info = g_cloud->control("/control/media/prepare");
+        if (!g_info.isObject() || !g_info.isMember("dir")) {
+            ADD_FAILURE() << "the test cloud could not make its media";
+            std::abort();
+        }
+        std::atexit([] { g_cloud.reset(); });
+    }
+    return *g_cloud;
+}
+
+const Json::Value& mediaInfo()
+{
+    cloud();
+    return g_info;
+}
+
+std::string mediaFile(const std::string& name)
+{
+    return mediaInfo()["dir"].asString() + "/" + name;
+}
+
+Json::Value mediaStats()
+{
+    return cloud().controlGet("/control/media/stats");
+}
+
+void configure(const std::string& liveListener)
+{
+    cloud();
+    auto settings = deployment::current();
+    ZyMediaConfig config;
+    config.liveTemplate = settings->string("media.live");
+    config.cloudRecordTemplate = settings->string("media.cloud_record");
+    config.sdRecordTemplate = settings->string("media.sd_record");
+    config.talkTemplate = settings->string("media.talk");
+    config.caFile = settings->string("tls.ca_bundle");
+    config.openTimeoutMs = 4000;
+    config.stallTimeoutMs = 3000;
+    config.captureFormat = "lavfi";
+    config.captureDevice = "sine=frequency=600:sample_rate=8000";
+    if (liveListener != "media") {
+        std::string from = std::to_string(cloud().port("media"));
+        std::string to = std::to_string(cloud().port(liveListener));
+        for (std::string* tpl : {&config.liveTemplate, &config.talkTemplate})
+            tpl->replace(tpl->find(from), from.size(), to);
+    }
+    zyMediaConfigure(config);
+}
+
+int closedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+std::string run(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+Probe probe(const std::string& path)
+{
+    Probe result;
+    std::istringstream streams(run("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '"
+                                   + path + "'"));
+    for (std::string line; std::getline(streams, line);) {
+        std::string codec = line.substr(0, line.find(','));
+        result.codecs.push_back(codec);
+        int w = 0;
+        int h = 0;
+        if (std::sscanf(line.c_str() + codec.size(), ",%d,%d", &w, &h) == 2) {
+            result.width = w;
+            result.height = h;
+        }
+    }
+    result.duration = std::atof(
+        run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str());
+    return result;
+}
+
+std::string tempPath(const std::string& name)
+{
+    if (g_tempDir.empty())
+        g_tempDir = testsupport::makeTempDir("zymedia-test-");
+    return g_tempDir + "/" + name;
+}
+
+void Events::note(const std::string& what)
+{
+    order.push_back(what);
+}
+
+void Events::onError(ZyPlayerError error, int index)
+{
+    {
+        auto guard = lock();
+        errors.push_back(error);
+        note("error " + std::to_string(error.code) + "/" + std::to_string(error.subCode));
+    }
+    m_changed.notify_all();
+}
+
+void Events::onPlayerStateChange(int state, int index)
+{
+    {
+        auto guard = lock();
+        states.push_back(state);
+        note("state " + std::to_string(state));
+    }
+    m_changed.notify_all();
+    if (onState)
+        onState(state);
+}
+
+void Events::onRenderedFirstFrame(int ms, int index)
+{
+    {
+        auto guard = lock();
+        firstFrameMs = ms;
+        note("first");
+    }
+    m_changed.notify_all();
+}
+
+void Events::onVideoSizeChanged(int width, int height, int index)
+{
+    auto guard = lock();
+    note("size");
+}
+
+void Events::onSeekComplete(int64_t positionMs, int index)
+{
+    {
+        auto guard = lock();
+        seeks.push_back(positionMs);
+        note("seek");
+    }
+    m_changed.notify_all();
+}
+
+void Events::onVodCompletion(int index)
+{
+    {
+        auto guard = lock();
+        ++completions;
+        note("completion");
+    }
+    m_changed.notify_all();
+}
+
+void Events::onVideoFrameUpdate(int width, int height, int64_t ms, int index)
+{
+    Frame frame{width, height, ms, std::chrono::steady_clock::now()};
+    {
+        auto guard = lock();
+        frames.push_back(frame);
+        if (frames.size() == 1)
+            note("frame");
+    }
+    m_changed.notify_all();
+    if (onFrame)
+        onFrame(frame);
+}
+
+void Events::onAudioHeader(int bits, int rate, int channels, int index)
+{
+    {
+        auto guard = lock();
+        headers.push_back({bits, rate, channels, static_cast<int>(chunks.size())});
+        note("audio header");
+    }
+    m_changed.notify_all();
+}
+
+bool Events::onAudioData(const uint8_t* data, int length, int64_t ms, int index)
+{
+    {
+        auto guard = lock();
+        chunks.push_back({length, ms});
+    }
+    m_changed.notify_all();
+    if (onAudio)
+        onAudio();
+    return true;
+}
+
+bool Events::waitFor(const std::function<bool()>& predicate, int timeoutMs)
+{
+    auto guard = lock();
+    return m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), predicate);
+}
+
+bool Events::waitState(int state, int timeoutMs)
+{
+    return waitFor([&] { return std::find(states.begin(), states.end(), state) != states.end(); }, timeoutMs);
+}
+
+int Events::stateCount(int state)
+{
+    auto guard = lock();
+    return static_cast<int>(std::count(states.begin(), states.end(), state));
+}
+
+size_t Events::eventCount()
+{
+    auto guard = lock();
+    return order.size() + frames.size() + chunks.size();
+}
+
+std::vector<std::string> Events::log()
+{
+    auto guard = lock();
+    return order;
+}
+
+void Events::clear()
+{
+    auto guard = lock();
+    states.clear();
+    errors.clear();
+    frames.clear();
+    chunks.clear();
+    headers.clear();
+    seeks.clear();
+    order.clear();
+    firstFrameMs = -1;
+    completions = 0;
+}
+
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir))
+            n += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
+}
+
+}  // namespace mediatest
