@@ -2,7 +2,7 @@
 # table and the daylight-saving rules. main.cpp and WindowManage.cpp are the program's
 # own sources; everything else is the static library ombrel_shell.
 add_library(ombrel_shell STATIC
-  ${OMBREL_CLIENT_SRC}/Common/AppPaths.cpp
+  ${OMBREL_CLIENT_SRC}/Common/AppPaths.h
   ${OMBREL_CLIENT_SRC}/Common/ConfigMgr.cpp
   ${OMBREL_CLIENT_SRC}/Common/CountryCodeConfig.cpp
   ${OMBREL_CLIENT_SRC}/Common/DayLightUtils.cpp

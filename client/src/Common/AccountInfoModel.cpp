@@ -1,6 +1,5 @@
 #include "AccountInfoModel.h"
 
-
 #include <glog/logging.h>
 
 AccountInfoModel::~AccountInfoModel()

@@ -4,7 +4,6 @@
 // the account server again. Replaced whole on a pool thread after each cloud sign-in, read
 // as a copy on any thread; a logout does not clear it.
 
-
 #include <mutex>
 
 #include "AccountRecords.h"

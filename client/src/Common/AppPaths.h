@@ -1,14 +1,27 @@
 #pragma once
 
+#include <QStandardPaths>
 #include <QString>
 
 // The per-user folders of the client. The data folder is Qt's writable application-local
 // data location; no organisation or application name is set, so it is named after the
-// executable. Needs the application object; any thread.
+// executable. Needs the application object; any thread. Header-only, so every library of
+// the client (also those without the shell's resources) names the same folders.
 namespace AppPaths {
 
-QString DataFolder();
-QString LogFolder();   // DataFolder() + "/log"
-QString DumpFolder();  // DataFolder() + "/dumps"
+inline QString DataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+inline QString LogFolder()
+{
+    return DataFolder() + "/log";
+}
+
+inline QString DumpFolder()
+{
+    return DataFolder() + "/dumps";
+}
 
 }  // namespace AppPaths

@@ -10,12 +10,9 @@
 #include <glog/logging.h>
 
 #include "AppPaths.h"
-#include "LanguageStyle.h"
+#include "SharedTexts.h"
 
 namespace {
-
-// The client version that last wrote the settings file.
-const char* const kSoftwareVersion = "1.0.1";
 
 const char* const kCurLanguage = "cur_language";
 const char* const kSysLanguage = "sys_language";
@@ -75,12 +72,12 @@ QString ConfigMgr::SettingsFilePath()
 QJsonObject ConfigMgr::DefaultSettings() const
 {
     const QString sLanguage = QLocale::system().language() == QLocale::English
-        ? QString::fromLatin1(LANGUAGE_EN_US_CODE)
-        : QString::fromLatin1(LANGUAGE_ZH_CN_CODE);
+        ? QString::fromLatin1(shared_text::LANGUAGE_EN_US)
+        : QString::fromLatin1(shared_text::LANGUAGE_ZH_CN);
     QJsonObject settings;
     settings.insert(kCurLanguage, sLanguage);
     settings.insert(kSysLanguage, sLanguage);
-    settings.insert(kSoftwareVer, kSoftwareVersion);
+    settings.insert(kSoftwareVer, shared_text::SOFTWARE_VERSION);
     settings.insert(kVersionNum, QString());
     settings.insert(kPhotoPath, defaultPhotoFolder());
     settings.insert(kVideoPath, defaultVideoFolder());
@@ -110,8 +107,8 @@ void ConfigMgr::LoadConfig()
     // A file that cannot be read leaves every key empty; the steps below then rewrite
     // it with the version and the default folders.
     ReadConfigFile(m_settings);
-    if (m_settings.value(kSoftwareVer).toString() != QLatin1String(kSoftwareVersion)) {
-        m_settings.insert(kSoftwareVer, kSoftwareVersion);
+    if (m_settings.value(kSoftwareVer).toString() != QLatin1String(shared_text::SOFTWARE_VERSION)) {
+        m_settings.insert(kSoftwareVer, shared_text::SOFTWARE_VERSION);
         WriteConfigFile(m_settings);
     }
     const QString sPhotoPath = m_settings.value(kPhotoPath).toString();

@@ -7,10 +7,9 @@
 
 #include <glog/logging.h>
 
-namespace {
+#include "SharedTexts.h"
 
-const char* const kPhoneCodeFile = ":/area/Country/area_phone_code.json";
-const char* const kRegionFile = ":/area/Country/Region.json";
+namespace {
 
 bool readResource(const char* path, QByteArray* content)
 {
@@ -46,8 +45,8 @@ CountryCodeConfig* CountryCodeConfig::getInstance()
 bool CountryCodeConfig::LoadPhoneCodes()
 {
     QByteArray content;
-    if (!readResource(kPhoneCodeFile, &content)) {
-        LOG(ERROR) << "Can't find Json, Please check file location! :" << kPhoneCodeFile;
+    if (!readResource(shared_text::AREA_PHONE_CODE_FILE, &content)) {
+        LOG(ERROR) << "Can't find Json, Please check file location! :" << shared_text::AREA_PHONE_CODE_FILE;
         return false;
     }
     const QJsonArray rows = QJsonDocument::fromJson(content).array();
@@ -75,8 +74,8 @@ bool CountryCodeConfig::LoadPhoneCodes()
 void CountryCodeConfig::LoadRegions()
 {
     QByteArray content;
-    if (!readResource(kRegionFile, &content)) {
-        LOG(ERROR) << "Can't find RegionJson, Please check file location! :" << kRegionFile;
+    if (!readResource(shared_text::AREA_REGION_FILE, &content)) {
+        LOG(ERROR) << "Can't find RegionJson, Please check file location! :" << shared_text::AREA_REGION_FILE;
         return;
     }
     const QJsonObject regions = QJsonDocument::fromJson(content).object();

@@ -14,7 +14,8 @@ public:
                                    int& hour);
 
     // The moment the rule names in the current year of the system clock: the week-th
-    // such weekday of the month (5, or any week past the month's end, is the last one),
+    // such weekday of the month (weeks run 1 to 5; a fifth that the month lacks gives the
+    // last one),
     // at the rule's hour, local time. A rule that names no valid month answers now plus
     // 365 days.
     static QDateTime GetDstTransitionTime(const QString& rule);

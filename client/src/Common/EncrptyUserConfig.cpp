@@ -1,7 +1,6 @@
 #include "EncrptyUserConfig.h"
 
 #include <cerrno>
-#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -21,6 +20,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "AppPaths.h"
 #include "BL/utils/httpsrequest.h"
 
 namespace {
@@ -31,11 +31,6 @@ constexpr int kTagSize = 16;
 // Marks a sealed value; a value without it was stored unsealed and is taken as it is.
 const QByteArray kSealPrefix = QByteArrayLiteral("gcm1:");
 const QByteArray kSealContext = QByteArrayLiteral("configData.json/value");
-
-QString dataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
 
 QByteArray readKeyFile(const QString& path)
 {
@@ -73,65 +68,59 @@ QByteArray loadOrCreateKey(const QString& path)
     return QByteArray(reinterpret_cast<const char*>(fresh), kKeySize);
 }
 
-QByteArray seal(const QByteArray& plain, const QByteArray& key)
+// One AES-256-GCM pass over input with the fixed associated data. Sealing writes the tag
+// into *tag after the pass; opening checks *tag, and fails when it does not match.
+bool gcm(bool bSeal, const QByteArray& key, const unsigned char* nonce, const unsigned char* input,
+         int size, unsigned char* output, unsigned char* tag)
 {
-    unsigned char nonce[kNonceSize];
-    if (key.size() != kKeySize || RAND_bytes(nonce, kNonceSize) != 1)
-        return {};
-    std::vector<unsigned char> out(static_cast<size_t>(plain.size()) + kTagSize);
+    if (key.size() != kKeySize)
+        return false;
+    const int enc = bSeal ? 1 : 0;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int length = 0;
     int tail = 0;
-    bool ok = ctx
-              && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-              && EVP_EncryptInit_ex(ctx, nullptr, nullptr,
-                                    reinterpret_cast<const unsigned char*>(key.constData()), nonce) == 1
-              && EVP_EncryptUpdate(ctx, nullptr, &length,
-                                   reinterpret_cast<const unsigned char*>(kSealContext.constData()),
-                                   kSealContext.size()) == 1
-              && EVP_EncryptUpdate(ctx, out.data(), &length,
-                                   reinterpret_cast<const unsigned char*>(plain.constData()),
-                                   plain.size()) == 1
-              && EVP_EncryptFinal_ex(ctx, out.data() + length, &tail) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagSize,
-                                     out.data() + length + tail) == 1;
+    const bool ok = ctx
+        && EVP_CipherInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, enc) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
+        && EVP_CipherInit_ex(ctx, nullptr, nullptr,
+                             reinterpret_cast<const unsigned char*>(key.constData()), nonce, enc) == 1
+        && EVP_CipherUpdate(ctx, nullptr, &length,
+                            reinterpret_cast<const unsigned char*>(kSealContext.constData()),
+                            kSealContext.size()) == 1
+        && EVP_CipherUpdate(ctx, output, &length, input, size) == 1
+        && (bSeal || EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1)
+        && EVP_CipherFinal_ex(ctx, output + length, &tail) == 1
+        && (!bSeal || EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, tag) == 1);
     EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
+    // GCM is a stream mode: the output is exactly as long as the input.
+    return ok && length + tail == size;
+}
+
+// Prefix, then the Base64 of nonce, ciphertext and tag; empty on failure.
+QByteArray seal(const QByteArray& plain, const QByteArray& key)
+{
+    QByteArray sealed(kNonceSize + plain.size() + kTagSize, '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(sealed.data());
+    if (RAND_bytes(bytes, kNonceSize) != 1
+        || !gcm(true, key, bytes, reinterpret_cast<const unsigned char*>(plain.constData()),
+                plain.size(), bytes + kNonceSize, bytes + kNonceSize + plain.size()))
         return {};
-    QByteArray sealed(reinterpret_cast<const char*>(nonce), kNonceSize);
-    sealed.append(reinterpret_cast<const char*>(out.data()), length + tail + kTagSize);
     return kSealPrefix + sealed.toBase64();
 }
 
 // The plain text, or false when the key is missing or changed or the value was altered.
 bool unseal(const QByteArray& sealedText, const QByteArray& key, QByteArray* plain)
 {
-    const QByteArray sealed = QByteArray::fromBase64(sealedText.mid(kSealPrefix.size()));
-    if (key.size() != kKeySize || sealed.size() < kNonceSize + kTagSize)
+    QByteArray sealed = QByteArray::fromBase64(sealedText.mid(kSealPrefix.size()));
+    if (sealed.size() < kNonceSize + kTagSize)
         return false;
     const int cipherSize = sealed.size() - kNonceSize - kTagSize;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(sealed.constData());
-    std::vector<unsigned char> out(static_cast<size_t>(cipherSize) + 1);
-    std::vector<unsigned char> tag(bytes + kNonceSize + cipherSize, bytes + sealed.size());
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    int length = 0;
-    int tail = 0;
-    bool ok = ctx
-              && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1
-              && EVP_DecryptInit_ex(ctx, nullptr, nullptr,
-                                    reinterpret_cast<const unsigned char*>(key.constData()), bytes) == 1
-              && EVP_DecryptUpdate(ctx, nullptr, &length,
-                                   reinterpret_cast<const unsigned char*>(kSealContext.constData()),
-                                   kSealContext.size()) == 1
-              && EVP_DecryptUpdate(ctx, out.data(), &length, bytes + kNonceSize, cipherSize) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1
-              && EVP_DecryptFinal_ex(ctx, out.data() + length, &tail) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
+    auto* bytes = reinterpret_cast<unsigned char*>(sealed.data());
+    QByteArray out(cipherSize, '\0');
+    if (!gcm(false, key, bytes, bytes + kNonceSize, cipherSize,
+             reinterpret_cast<unsigned char*>(out.data()), bytes + kNonceSize + cipherSize))
         return false;
-    *plain = QByteArray(reinterpret_cast<const char*>(out.data()), length + tail);
+    *plain = out;
     return true;
 }
 
@@ -146,7 +135,7 @@ EncrptyUserConfig* EncrptyUserConfig::getInstance()
 
 QString EncrptyUserConfig::ConfigFilePath()
 {
-    return dataFolder() + "/config/configData.json";
+    return AppPaths::DataFolder() + "/config/configData.json";
 }
 
 QString EncrptyUserConfig::KeyFilePath()
@@ -165,7 +154,7 @@ void EncrptyUserConfig::SaveUserInfo(const LoggedInfo_t& info)
             LOG(ERROR) << "SaveUserInfo: the password could not be sealed and is not remembered";
         value = EncodeUserField(QString::fromLatin1(sealed));
     }
-    QDir().mkpath(dataFolder() + "/config");
+    QDir().mkpath(AppPaths::DataFolder() + "/config");
 
     QJsonObject record;
     record.insert("index", info.nCountryCode);

@@ -1,15 +1,14 @@
 #include "LanguageStyle.h"
 
-const char* const LANGUAGE_ZH_CN_CODE = "zh-CN";
-const char* const LANGUAGE_EN_US_CODE = "en-US";
+#include "SharedTexts.h"
 
 LanguageStyle LanguageStyleFromCode(const QString& sCode)
 {
-    return sCode == QLatin1String(LANGUAGE_EN_US_CODE) ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
+    return sCode == QLatin1String(shared_text::LANGUAGE_EN_US) ? LANGUAGE_ENGLISH : LANGUAGE_CHINESE;
 }
 
 QString TranslationFileFor(int nLanguage)
 {
-    return nLanguage == LANGUAGE_ENGLISH ? QStringLiteral(":/trans/translate/Navlo_en_US.qm.qm")
-                                         : QStringLiteral(":/trans/translate/Navlo_zh_CN.qm.qm");
+    return QString::fromLatin1(nLanguage == LANGUAGE_ENGLISH ? shared_text::TRANSLATION_EN_US_FILE
+                                                             : shared_text::TRANSLATION_ZH_CN_FILE);
 }

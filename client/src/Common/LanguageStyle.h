@@ -5,9 +5,6 @@
 // The user-interface language, as the windows pass it around.
 enum LanguageStyle { LANGUAGE_CHINESE = 0, LANGUAGE_ENGLISH = 1 };
 
-extern const char* const LANGUAGE_ZH_CN_CODE;  // "zh-CN"
-extern const char* const LANGUAGE_EN_US_CODE;  // "en-US"
-
 // English only for exactly "en-US" (case-sensitive); every other text, also an empty
 // one, means Chinese.
 LanguageStyle LanguageStyleFromCode(const QString& sCode);

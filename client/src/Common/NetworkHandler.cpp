@@ -12,6 +12,7 @@
 
 #include <glog/logging.h>
 
+#include "BL/utils/httpsrequest.h"
 #include "deployment/Deployment.h"
 
 namespace {
@@ -42,12 +43,13 @@ NetworkHandler::NetworkHandler(QObject* parent)
 
 NetworkHandler::~NetworkHandler()
 {
-    // Replies go with the manager; their completions are not called any more.
+    // The tables are emptied first, so a signal a reply may still send while the manager
+    // deletes it finds nothing to deliver.
+    for (const Pending& pending : qAsConst(m_pending))
+        delete pending.timer;
+    m_pending.clear();
     delete m_manager;
     m_manager = nullptr;
-    qDeleteAll(m_timers);
-    m_timers.clear();
-    m_replies.clear();
 }
 
 void NetworkHandler::startRequest(int method, const QUrl& url, const QString& token,
@@ -63,12 +65,11 @@ void NetworkHandler::startRequest(int method, const QUrl& url, const QString& to
     if (!token.isEmpty())
         request.setRawHeader("token", token.toUtf8());
     if (!pcv.isEmpty()) {
-        auto settings = deployment::current();
+        const AccountServerIdentity id = accountServerIdentity();
         request.setRawHeader("pcv", pcv.toUtf8());
-        request.setRawHeader("AppId", QByteArray::fromStdString(settings->stringOr("account_server.app_id", "Navlo")));
-        request.setRawHeader("ProjectId", QByteArray::fromStdString(
-                                              settings->stringOr("account_server.project_id", "Navlo Security")));
-        request.setRawHeader("AppSecret", QByteArray::fromStdString(settings->string("account_server.app_secret")));
+        request.setRawHeader("AppId", QByteArray::fromStdString(id.appId));
+        request.setRawHeader("ProjectId", QByteArray::fromStdString(id.projectId));
+        request.setRawHeader("AppSecret", QByteArray::fromStdString(id.appSecret));
     }
 
     QNetworkReply* reply = nullptr;
@@ -80,8 +81,7 @@ void NetworkHandler::startRequest(int method, const QUrl& url, const QString& to
     }
     auto* timer = new QTimer();
     timer->setSingleShot(true);
-    m_replies.insert(id, reply);
-    m_timers.insert(id, timer);
+    m_pending.insert(id, Pending{reply, timer});
 
     connect(reply, &QNetworkReply::finished, this, [this, id, callback]() {
         QNetworkReply* done = nullptr;
@@ -101,13 +101,13 @@ void NetworkHandler::startRequest(int method, const QUrl& url, const QString& to
 
 bool NetworkHandler::take(long requestId, QNetworkReply** reply)
 {
-    auto timer = m_timers.find(requestId);
-    if (timer == m_timers.end())
+    const auto pending = m_pending.find(requestId);
+    if (pending == m_pending.end())
         return false;
-    timer.value()->stop();
-    timer.value()->deleteLater();
-    m_timers.erase(timer);
-    *reply = m_replies.take(requestId);
+    pending->timer->stop();
+    pending->timer->deleteLater();
+    *reply = pending->reply;
+    m_pending.erase(pending);
     return *reply != nullptr;
 }
 
@@ -138,7 +138,9 @@ void NetworkHandler::handleResponse(QNetworkReply* reply, long requestId,
     }
     reply->disconnect(this);
     reply->deleteLater();
-    m_replies.remove(requestId);
+    // Already taken on the handler's own roads; a direct call forgets the request here.
+    QNetworkReply* pending = nullptr;
+    take(requestId, &pending);
     if (callback)
         callback(body, ok);
 }

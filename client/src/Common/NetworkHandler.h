@@ -41,7 +41,12 @@ private:
     bool take(long requestId, QNetworkReply** reply);
     void onTimeout(long requestId, const Completion& callback);
 
+    // A request not yet delivered: its reply and its time-out timer.
+    struct Pending {
+        QNetworkReply* reply = nullptr;
+        QTimer* timer = nullptr;
+    };
+
     QNetworkAccessManager* m_manager = nullptr;
-    QMap<long, QNetworkReply*> m_replies;
-    QMap<long, QTimer*> m_timers;
+    QMap<long, Pending> m_pending;
 };

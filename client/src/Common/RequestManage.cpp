@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <variant>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,12 +15,10 @@
 #include <json/json.h>
 
 #include "BL/utils/httpsrequest.h"
+#include "Common/SharedTexts.h"
 #include "deployment/Deployment.h"
 
 namespace {
-
-constexpr const char* kSoftwareVersion = "1.0.1";
-constexpr const char* kRegions[] = {"cn", "sa", "na", "eu", "test", "utest"};
 
 enum class Answer { Unreadable, Empty, Usable };
 
@@ -91,6 +92,40 @@ bool strictText(const Json::Value& object, const char* key, QString* out)
 QString textQ(const Json::Value& object, const char* key)
 {
     return QString::fromStdString(textOf(object, key));
+}
+
+// One member of a record and the answer key it is read from.
+template <typename Record>
+using MemberOf = std::variant<int Record::*, bool Record::*, QString Record::*>;
+template <typename Record>
+using MemberTable = std::initializer_list<std::pair<const char*, MemberOf<Record>>>;
+
+// Fills the record's members from the object with the lenient readers above: a member that
+// is missing or of another type reads as 0, false or the empty text.
+template <typename Record>
+void readMembers(const Json::Value& object, Record& record, MemberTable<Record> members)
+{
+    for (const auto& [key, member] : members) {
+        if (const auto* number = std::get_if<int Record::*>(&member))
+            record.*(*number) = intOf(object, key);
+        else if (const auto* flag = std::get_if<bool Record::*>(&member))
+            record.*(*flag) = boolOf(object, key);
+        else
+            record.*std::get<QString Record::*>(member) = textQ(object, key);
+    }
+}
+
+// Reads the text members strictly (strictText); false at the first one that is missing or
+// not a text, the record then partly written.
+template <typename Record>
+bool readStrictTexts(const Json::Value& object, Record& record,
+                     std::initializer_list<std::pair<const char*, QString Record::*>> members)
+{
+    for (const auto& [key, member] : members) {
+        if (!strictText(object, key, &(record.*member)))
+            return false;
+    }
+    return true;
 }
 
 // A JSON text literal: quote, backslash and control characters escaped.
@@ -181,18 +216,11 @@ QString RequestManage::GetServerDomain()
         std::lock_guard<std::mutex> lock(m_mutex);
         current = region;
     }
-    std::string chosen = "cn";
-    bool matched = false;
-    for (const char* code : kRegions) {
-        if (current == code) {
-            chosen = code;
-            matched = true;
-            break;
-        }
-    }
-    if (!matched)
+    if (!shared_text::isServiceRegion(current)) {
         LOG(ERROR) << "Domain name matching failed! Please check the Default Domain";
-    return QString::fromStdString(deployment::current()->string("account_server.regions." + chosen));
+        current = "cn";
+    }
+    return QString::fromStdString(deployment::current()->string("account_server.regions." + current));
 }
 
 std::string RequestManage::accessToken()
@@ -219,7 +247,7 @@ std::string RequestManage::buildLoginBody(const std::string& mainAccount, const 
     Json::Value devinfo(Json::objectValue);
     devinfo["DevID"] = GetMachineUuid();
     devinfo["DevToken"] = "";
-    devinfo["LANGUAGE"] = "zh-CN";
+    devinfo["LANGUAGE"] = shared_text::LANGUAGE_ZH_CN;
     devinfo["OS"] = "Windows";
     devinfo["PhoneModel"] = "PC_" + GetMachineUuid();
     devinfo["PushOs"] = "1";
@@ -295,19 +323,8 @@ std::string RequestManage::ReqMainAccount(const std::string& sAccount, const std
                                          QByteArray::fromStdString(body));
 
     Json::Value doc;
-    switch (readAnswer(answer, &doc)) {
-    case Answer::Unreadable:
+    if (readCode(answer, &doc, "", "PraseAccountJson buffer ERROR！" + answer, "PraseAccountJson ERROR:") != "0")
         return {};
-    case Answer::Empty:
-        LOG(ERROR) << "PraseAccountJson buffer ERROR！" << answer;
-        return {};
-    case Answer::Usable:
-        break;
-    }
-    if (doc["resp_code"].asInt() != 0) {
-        LOG(ERROR) << "PraseAccountJson ERROR:" << doc["resp_code"].asInt();
-        return {};
-    }
     const Json::Value& payload = doc["data"];
     if (!payload.isObject() || payload.empty())
         return {};
@@ -335,7 +352,7 @@ std::string RequestManage::requestCode(const char* path, const char* accountKey,
         data.insert(QLatin1String(accountKey), QString::fromStdString(main_account));
     }
     // The server words its messages in Chinese whatever the interface language.
-    data.insert("LANGUAGE", "zh-CN");
+    data.insert("LANGUAGE", shared_text::LANGUAGE_ZH_CN);
     data.insert("OP", 7);
     return parseLoginCode(postSigned(path, data, time));
 }
@@ -374,7 +391,7 @@ std::string RequestManage::ConfirmSmsCode(const std::string& sCode)
     data.insert("area_name", QString::fromStdString(loc));
     const std::string answer = postSigned("/app/ConfirmSmsCode", data, time);
 
-    LOG(INFO) << " ConfirmSmsCode:" << answer;
+    LOG(INFO) << " ConfirmSmsCode:" << MaskSecretsInAnswer(answer);
     const std::string code = parseLoginCode(answer);
     if (code == "0") {
         LOG(INFO) << "LoginCode Right, Account is Logining";
@@ -397,21 +414,17 @@ int RequestManage::GetAccountInfo(AccountInfo_t& info)
         code = doc["resp_code"].asInt();
         const Json::Value& data = doc["data"];
         if (code == 0 && data.isObject() && !data.empty()) {
+            using A = AccountInfo_t;
             AccountInfo_t read = info;
-            const bool texts = strictText(data, "avatar_url", &read.avatar_url)
-                               && strictText(data, "nick_name", &read.nick_name)
-                               && strictText(data, "user_id", &read.user_id)
-                               && strictText(data, "account", &read.account)
-                               && strictText(data, "phone", &read.phone)
-                               && strictText(data, "mail", &read.mail)
-                               && strictText(data, "area_name", &read.area_name)
-                               && strictText(data, "country_code", &read.country_code)
-                               && strictText(data, "identity_id", &read.identity_id);
+            const bool texts = readStrictTexts<A>(data, read,
+                {{"avatar_url", &A::avatar_url}, {"nick_name", &A::nick_name},
+                 {"user_id", &A::user_id}, {"account", &A::account}, {"phone", &A::phone},
+                 {"mail", &A::mail}, {"area_name", &A::area_name},
+                 {"country_code", &A::country_code}, {"identity_id", &A::identity_id}});
             if (texts) {
-                read.is_email = boolOf(data, "is_email");
-                read.status = intOf(data, "status");
-                read.is_bind_dev = boolOf(data, "is_bind_dev");
-                read.terminal_manage = intOf(data, "terminal_manage");
+                readMembers<A>(data, read,
+                    {{"is_email", &A::is_email}, {"status", &A::status},
+                     {"is_bind_dev", &A::is_bind_dev}, {"terminal_manage", &A::terminal_manage}});
                 info = read;
                 std::lock_guard<std::mutex> lock(m_mutex);
                 area_name = read.area_name.toStdString();
@@ -487,12 +500,11 @@ std::string RequestManage::GetCustomerConfig(CustomerConfigInfo_t& info)
     if (code != "0")
         return code;
     const Json::Value& data = doc["data"].isObject() ? doc["data"] : Json::Value::nullSingleton();
-    info.onlineCustomerStatus = intOf(data, "onlineCustomerStatus");
-    info.onlineCustomer = intOf(data, "onlineCustomer");
-    info.phoneCustomerStatus = intOf(data, "phoneCustomerStatus");
-    info.phoneCustomer = textQ(data, "phoneCustomer");
-    info.emailCustomerStatus = intOf(data, "emailCustomerStatus");
-    info.emailCustomer = textQ(data, "emailCustomer");
+    using C = CustomerConfigInfo_t;
+    readMembers<C>(data, info,
+        {{"onlineCustomerStatus", &C::onlineCustomerStatus}, {"onlineCustomer", &C::onlineCustomer},
+         {"phoneCustomerStatus", &C::phoneCustomerStatus}, {"phoneCustomer", &C::phoneCustomer},
+         {"emailCustomerStatus", &C::emailCustomerStatus}, {"emailCustomer", &C::emailCustomer}});
     return code;
 }
 
@@ -504,8 +516,8 @@ std::string RequestManage::GetVersionUpgrade(UpgradeInfo_t& info)
         source = m_languageSource;
     }
     QJsonObject request;
-    request.insert("language", source ? source() : QStringLiteral("zh-CN"));
-    request.insert("soft_ver", kSoftwareVersion);
+    request.insert("language", source ? source() : QString::fromLatin1(shared_text::LANGUAGE_ZH_CN));
+    request.insert("soft_ver", shared_text::SOFTWARE_VERSION);
     const std::string answer = httpsPostToken(GetServerDomain() + "/app/PC-application/get/v1",
                                               QString::fromStdString(accessToken()),
                                               QString::fromUtf8(qtCompact(request)), 0);
@@ -519,16 +531,12 @@ std::string RequestManage::GetVersionUpgrade(UpgradeInfo_t& info)
     const Json::Value& resp = doc["resp"];
     if (!resp.isObject() || resp.empty())
         return "-1";
-    info.id = intOf(resp, "id");
-    info.soft_ver = textQ(resp, "soft_ver");
-    info.soft_ver_num = intOf(resp, "soft_ver_num");
-    info.soft_url = textQ(resp, "soft_url");
-    info.soft_hash = textQ(resp, "soft_hash");
-    info.memo = textQ(resp, "memo");
-    info.upgrade_rule = intOf(resp, "upgrade_rule");
-    info.upgrade_switch = intOf(resp, "upgrade_switch");
-    info.language = textQ(resp, "language");
-    info.description = textQ(resp, "description");
+    using U = UpgradeInfo_t;
+    readMembers<U>(resp, info,
+        {{"id", &U::id}, {"soft_ver", &U::soft_ver}, {"soft_ver_num", &U::soft_ver_num},
+         {"soft_url", &U::soft_url}, {"soft_hash", &U::soft_hash}, {"memo", &U::memo},
+         {"upgrade_rule", &U::upgrade_rule}, {"upgrade_switch", &U::upgrade_switch},
+         {"language", &U::language}, {"description", &U::description}});
     return code;
 }
 

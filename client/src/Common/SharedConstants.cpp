@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "Common/SharedTexts.h"
 #include "deployment/Deployment.h"
 
 // The compiled-in images and translations live in this library's resource object; naming
@@ -339,10 +340,10 @@ const QString IMG_DISABLE_PHOTO = navlo("mainWindow/playback/disable/photoD.png"
 const QString IMG_DISABLE_SOUNDOFF = navlo("mainWindow/playback/disable/soundoffD.png");
 
 // ---- data and translation resources ----------------------------------------------------
-const QString AREA_PHONE_CODE_FILE = QStringLiteral(":/area/Country/area_phone_code.json");
-const QString AREA_REGION_FILE = QStringLiteral(":/area/Country/Region.json");
-const QString TRANSLATION_ZH_CN_FILE = QStringLiteral(":/trans/translate/Navlo_zh_CN.qm.qm");
-const QString TRANSLATION_EN_US_FILE = QStringLiteral(":/trans/translate/Navlo_en_US.qm.qm");
+const QString AREA_PHONE_CODE_FILE = QString::fromLatin1(shared_text::AREA_PHONE_CODE_FILE);
+const QString AREA_REGION_FILE = QString::fromLatin1(shared_text::AREA_REGION_FILE);
+const QString TRANSLATION_ZH_CN_FILE = QString::fromLatin1(shared_text::TRANSLATION_ZH_CN_FILE);
+const QString TRANSLATION_EN_US_FILE = QString::fromLatin1(shared_text::TRANSLATION_EN_US_FILE);
 
 // ---- texts and codes --------------------------------------------------------------------
 QString makeBuildLabel(const QDateTime& started)
@@ -350,11 +351,11 @@ QString makeBuildLabel(const QDateTime& started)
     return QStringLiteral("(") + started.toString(QStringLiteral("yyMMdd")) + QStringLiteral("01)");
 }
 
-const QString SOFTWARE_VERSION = QStringLiteral("1.0.1");
-const QString PROTOCOL_VERSION = QStringLiteral("1.0.0");
+const QString SOFTWARE_VERSION = QString::fromLatin1(shared_text::SOFTWARE_VERSION);
+const QString PROTOCOL_VERSION = QString::fromLatin1(shared_text::PROTOCOL_VERSION);
 const QString BUILD_LABEL = makeBuildLabel(QDateTime::currentDateTime());
-const QString LANGUAGE_ZH_CN = QStringLiteral("zh-CN");
-const QString LANGUAGE_EN_US = QStringLiteral("en-US");
+const QString LANGUAGE_ZH_CN = QString::fromLatin1(shared_text::LANGUAGE_ZH_CN);
+const QString LANGUAGE_EN_US = QString::fromLatin1(shared_text::LANGUAGE_EN_US);
 const QString BRAND_NAME = QStringLiteral("Navlo");
 // \A and \z rather than ^ and $: "$" would also accept a text that ends in a line feed.
 const QString LOGIN_INPUT_PATTERN =
@@ -366,10 +367,8 @@ const QString POLICY_PATH = QStringLiteral("/security/#/policy");
 
 QString serverDomain(const QString& sRegion)
 {
-    const bool known = sRegion == "cn" || sRegion == "eu" || sRegion == "na" || sRegion == "sa" ||
-                       sRegion == "test" || sRegion == "utest";
-    const QString region = known ? sRegion : QStringLiteral("cn");
-    const std::string key = "account_server.regions." + region.toStdString();
+    const std::string code = sRegion.toStdString();
+    const std::string key = "account_server.regions." + (shared_text::isServiceRegion(code) ? code : "cn");
     return QString::fromStdString(deployment::current()->string(key));
 }
 

@@ -234,10 +234,10 @@ extern const QString IMG_DISABLE_PHOTO;
 extern const QString IMG_DISABLE_SOUNDOFF;
 
 // ---- data and translation resources -------------------------------------------------
+// These four, the two versions and the two language codes below are the plain texts of
+// SharedTexts.h as QString; the translation names carry ".qm" twice (see there).
 extern const QString AREA_PHONE_CODE_FILE;    // ":/area/Country/area_phone_code.json"
 extern const QString AREA_REGION_FILE;        // ":/area/Country/Region.json"
-// Named with ".qm" twice: QTranslator::load also tries the name without its last
-// suffix, which is the compiled-in ":/trans/translate/Navlo_<lang>.qm".
 extern const QString TRANSLATION_ZH_CN_FILE;  // ":/trans/translate/Navlo_zh_CN.qm.qm"
 extern const QString TRANSLATION_EN_US_FILE;  // ":/trans/translate/Navlo_en_US.qm.qm"
 

@@ -1,5 +1,6 @@
 #include "osapi/TerminationRequest.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +18,11 @@ int g_pipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const char byte = 1;
     (void)!write(g_pipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 }  // namespace

@@ -20,22 +20,7 @@ namespace {
 constexpr long kExchangeTimeoutMs = 10000;
 constexpr int kScramblePasses = 13;
 
-struct Identity {
-    std::string pcv = kAccountProtocolVersion;
-    std::string appId;
-    std::string projectId;
-    std::string appSecret;
-};
-
-Identity identity()
-{
-    auto settings = deployment::current();
-    Identity id;
-    id.appId = settings->stringOr("account_server.app_id", "Navlo");
-    id.projectId = settings->stringOr("account_server.project_id", "Navlo Security");
-    id.appSecret = settings->string("account_server.app_secret");
-    return id;
-}
+using Identity = AccountServerIdentity;
 
 // The AppId, ProjectId and AppSecret lines: no blank after the colon in every form.
 std::vector<std::string> identityTail(const Identity& id)
@@ -122,6 +107,16 @@ QByteArray scrambleSuffix()
 
 }  // namespace
 
+AccountServerIdentity accountServerIdentity()
+{
+    auto settings = deployment::current();
+    AccountServerIdentity id;
+    id.appId = settings->stringOr("account_server.app_id", "Navlo");
+    id.projectId = settings->stringOr("account_server.project_id", "Navlo Security");
+    id.appSecret = settings->string("account_server.app_secret");
+    return id;
+}
+
 // ---- transport ----------------------------------------------------------------------------
 
 size_t CurlWriteToString(void* chunk, size_t size, size_t count, void* userdata)
@@ -141,7 +136,7 @@ std::string MaskSecretsInAnswer(const std::string& text)
 
 std::string httpsPost(const QString& url, const QByteArray& body)
 {
-    const Identity id = identity();
+    const Identity id = accountServerIdentity();
     std::vector<std::string> lines = {"Content-Type: application/json", "pcv: " + id.pcv};
     for (std::string& line : identityTail(id))
         lines.push_back(std::move(line));
@@ -157,7 +152,7 @@ std::string httpsPost(const QString& url, const QByteArray& body)
 std::string httpsPostToken(const QString& url, const QString& token, const QString& body,
                            int formFlavour)
 {
-    const Identity id = identity();
+    const Identity id = accountServerIdentity();
     std::vector<std::string> lines = {
         formFlavour == 0 ? "Content-Type:application/json"
                          : "Content-Type: application/x-www-form-urlencoded",
@@ -175,7 +170,7 @@ std::string httpsPostToken(const QString& url, const QString& token, const QStri
 std::string httpsPostAvatar(const QString& url, const QString& token, const QString& filePath,
                             const QString& feature)
 {
-    const Identity id = identity();
+    const Identity id = accountServerIdentity();
     std::vector<std::string> lines = {"Content-Type: multipart/form-data", "pcv:" + id.pcv,
                                       "Token:" + token.toStdString()};
     for (std::string& line : identityTail(id))
@@ -201,7 +196,7 @@ std::string httpsPostAvatar(const QString& url, const QString& token, const QStr
 
 std::string httpsGetToken(const QString& url, const QString& token)
 {
-    const Identity id = identity();
+    const Identity id = accountServerIdentity();
     const std::string tokenLine = "token:" + token.toStdString();
     std::vector<std::string> lines = {"Content-Type: application/x-www-form-urlencoded", tokenLine,
                                       "pcv: " + id.pcv};

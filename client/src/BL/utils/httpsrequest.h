@@ -12,8 +12,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Common/SharedTexts.h"
+
 // Account-server protocol version, sent as the "pcv" header.
-inline constexpr const char* kAccountProtocolVersion = "1.0.0";
+inline constexpr const char* kAccountProtocolVersion = shared_text::PROTOCOL_VERSION;
+
+// The identity header values of this installation (deployment settings); the blocking
+// transport and the asynchronous handler send the same ones.
+struct AccountServerIdentity {
+    std::string pcv = kAccountProtocolVersion;
+    std::string appId;
+    std::string projectId;
+    std::string appSecret;
+};
+AccountServerIdentity accountServerIdentity();
 
 // ---- transport: one complete exchange per call, the answer body as result ----
 
