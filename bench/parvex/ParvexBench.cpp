@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "SignInWaiter.h"
 #include "TempHome.h"
 #include "TestCloud.h"
 #include "brivel/IPlatform.h"
@@ -25,29 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SignIn final : public ITavrinCallback {
-public:
-    void onSuccess(const std::string&) override { finish(true); }
-    void onFailure(const std::string&, int, const std::string&, const std::string&) override { finish(false); }
-    bool wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; });
-        return m_ok;
-    }
-
-private:
-    void finish(bool ok) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished = true;
-        m_ok = ok;
-        m_done.notify_all();
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    bool m_ok = false;
-};
 
 // Post-to-completion times of every request, and a wait for all of them.
 class Timings final {
@@ -127,10 +105,11 @@ int main(int argc, char** argv) {
 
     Json::Value body;
     body["account"] = "bench";
-    SignIn signIn;
+    // Never freed: after a time-out the service may still call it.
+    auto* signIn = new testsupport::SignInWaiter();
     TavrinImpl::getInstance()->loginByAuthCode(cloud->control("/control/account_service/code", body)["code"].asString(),
-                                               &signIn);
-    if (!signIn.wait()) {
+                                               signIn);
+    if (!signIn->wait() || signIn->code() != 0) {
         std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }

@@ -8,10 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "SilentPort.h"
 #include "melcast/IMelcast.h"
 
 // Listeners that record what the channel calls them with, and wait for it with a bound.
@@ -156,27 +153,6 @@ private:
     std::vector<RequestResult> m_results;
 };
 
-// A port that takes connections into its backlog and never says a word.
-class SilentPort {
-public:
-    SilentPort()
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_fd, 8);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { close(m_fd); }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
+using testsupport::SilentPort;
 
 }  // namespace channeltest

@@ -1,5 +1,5 @@
 // The thing library against the test cloud: requests through the real gateway, the cached
-// specification, and pushes fanned out from the real broker to the things' observers.
+// TSL, and pushes fanned out from the real broker to the things' observers.
 
 #include <atomic>
 #include <chrono>
@@ -149,7 +149,7 @@ protected:
         ASSERT_FALSE(s_cloud->control("/control/channel/push", body)["clients"].empty());
     }
 
-    // A new thing whose specification request has been answered.
+    // A new thing whose TSL request has been answered.
     static IIotThing* buildLoaded(const std::string& iotId)
     {
         const size_t loaded = s_log->count("tsl loaded.");
@@ -169,7 +169,7 @@ testsupport::TempHome* LumtorTest::s_home = nullptr;
 LogCapture* LumtorTest::s_log = nullptr;
 StateProbe LumtorTest::s_states;
 
-TEST_F(LumtorTest, specificationIsCachedAfterOneRequest)
+TEST_F(LumtorTest, tslIsCachedAfterOneRequest)
 {
     IIotThing* thing = manager()->buildThing("thing-1");
     ASSERT_TRUE(pollUntil([&] { return !thing->getProductKey().empty(); }));
@@ -191,7 +191,7 @@ TEST_F(LumtorTest, specificationIsCachedAfterOneRequest)
     manager()->destroyThing(thing);
 }
 
-TEST_F(LumtorTest, specificationWithoutProfileLeavesProductKeyAndNameEmpty)
+TEST_F(LumtorTest, tslWithoutProfileLeavesProductKeyAndNameEmpty)
 {
     IIotThing* thing = buildLoaded("thing-2");
     bool cached = false;
@@ -280,6 +280,7 @@ TEST_F(LumtorTest, pushesReachTheObserversOfThatDeviceOnly)
     push("/thing/events", "thing-1");
     push("/thing/properties", "thing-1");
     push("/_thing/event/notify", "thing-1");  // not a thing topic
+    push("/thing/status/sub", "thing-1");     // only begins like one
     push("/thing/status", "thing-unknown");
     push("/thing/status", "thing-2");  // marks the end: pushes arrive in order
     ASSERT_TRUE(onOther.waitForCount(1));

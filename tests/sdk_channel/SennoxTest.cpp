@@ -193,6 +193,8 @@ TEST_F(SennoxTest, signInWhileConnectedBindsTheLiveToken)
     EXPECT_EQ(bind["token"].asString(), token);
     EXPECT_EQ(bind["code"].asInt(), 200);
     EXPECT_TRUE(waitForLog("connect channel bind/unbind account success."));
+    for (const LogCapture::Line& line : s_log->lines())
+        EXPECT_EQ(line.text.find(token), std::string::npos) << "the bound token is in the log: " << line.text;
 }
 
 TEST_F(SennoxTest, tokenRefreshActsOnTheChannelState)

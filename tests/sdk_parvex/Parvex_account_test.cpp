@@ -165,6 +165,30 @@ TEST_F(Account, revokedSessionEndsAndRequestsFailWith401) {
     EXPECT_GE(counts()["refused_refreshes"].asInt(), 1);
 }
 
+TEST_F(Account, unreadableRefreshAnswerKeepsTheSession) {
+    std::string error;
+    ASSERT_TRUE(sdktest::signIn("gina", &error)) << error;
+    sdktest::cloud().control("/control/account_service/expire", accountBody("gina"));
+    ASSERT_EQ(postMany(1).at(0).response.code, 401);  // reported: the next request refreshes
+    Json::Value script;
+    script["listener"] = "auth";
+    script["path"] = "/account/token/refresh";
+    script["status"] = 502;
+    script["body"] = "<html>bad gateway</html>";
+    script["times"] = 1;
+    sdktest::cloud().script(script);
+    const int logoutsBefore = observer.logouts;
+
+    const auto failed = postMany(1);
+    EXPECT_FALSE(failed.at(0).answered);
+    EXPECT_EQ(failed.at(0).failure.code, 401) << "the refused token is not handed out again";
+    EXPECT_TRUE(TavrinImpl::getInstance()->isLoggedIn());
+    EXPECT_EQ(observer.logouts, logoutsBefore);
+    const auto recovered = postMany(1);
+    EXPECT_TRUE(recovered.at(0).answered);
+    EXPECT_EQ(recovered.at(0).response.code, 200) << "the next request refreshed";
+}
+
 TEST_F(Account, lateRefusalOfAReplacedTokenCausesNoSecondRefresh) {
     std::string error;
     ASSERT_TRUE(sdktest::signIn("frank", &error)) << error;

@@ -5,14 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "SdkTestEnvironment.h"
+#include "SilentPort.h"
 #include "brivel/IPlatform.h"
 #include "harnet/IotAsyncManager.h"
 #include "io/AsyncHttpRequest.h"
@@ -23,29 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using sdktest::Completions;
-
-// A loopback port that takes TCP connections into its backlog and never speaks: a TLS
-// handshake with it never ends.
-class SilentPort final {
-public:
-    SilentPort() {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(m_fd, 16);
-        socklen_t size = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &size);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { close(m_fd); }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
+using testsupport::SilentPort;
 
 class Transport : public ::testing::Test {
 protected:

@@ -166,41 +166,6 @@ void scriptTransport(const std::string& path, const std::string& action, int del
     cloud().script(script);
 }
 
-void SignInResult::onSuccess(const std::string& requestId) { finish(requestId, 0, ""); }
-
-void SignInResult::onFailure(const std::string& requestId, int code, const std::string& err, const std::string&) {
-    finish(requestId, code == 0 ? -1 : code, err);
-}
-
-void SignInResult::finish(const std::string& requestId, int code, const std::string& err) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_finished = true;
-    m_requestId = requestId;
-    m_code = code;
-    m_error = err;
-    m_done.notify_all();
-}
-
-bool SignInResult::wait() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; });
-}
-
-int SignInResult::code() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_code;
-}
-
-std::string SignInResult::requestId() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requestId;
-}
-
-std::string SignInResult::error() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_error;
-}
-
 Json::Value gatewayRejections() { return cloud().controlGet("/control/gateway/rejections"); }
 
 IotFailureCallback Completions::failure() {

@@ -9,6 +9,7 @@
 
 #include <json/json.h>
 
+#include "SignInWaiter.h"
 #include "TestCloud.h"
 #include "parvex/IotRecords.h"
 #include "tavrin/TavrinTypes.h"
@@ -43,27 +44,7 @@ void scriptTransport(const std::string& path, const std::string& action, int del
 Json::Value gatewayRejections();
 
 // The result of one sign-in, waited for with a bound.
-class SignInResult final : public ITavrinCallback {
-public:
-    void onSuccess(const std::string& requestId) override;
-    void onFailure(const std::string& requestId, int code, const std::string& err,
-                   const std::string& localizedMessage) override;
-    // False when no result came within 10 s.
-    bool wait();
-    int code() const;  // 0 on success
-    std::string requestId() const;
-    std::string error() const;
-
-private:
-    void finish(const std::string& requestId, int code, const std::string& err);
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    int m_code = 0;
-    std::string m_requestId;
-    std::string m_error;
-};
+using SignInResult = testsupport::SignInWaiter;
 
 // Collects the completions of posted requests, from whatever thread they come.
 class Completions final {

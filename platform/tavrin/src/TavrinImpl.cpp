@@ -155,9 +155,10 @@ struct TavrinImpl::State {
             dropSession("unreadable refresh answer");
             return std::string();
         }
-        if (answer.code == TAVRIN_ERR_TRANSPORT || answer.code == TAVRIN_ERR_NO_ENDPOINT) {
-            // The service could not be asked: keep the session; the old token still serves
-            // while it has not expired and was not refused.
+        if (answer.code < 0) {
+            // One of our own codes: the service could not be asked or gave no readable answer
+            // (a proxy's error page). That is no refusal, so the session stays; the old token
+            // still serves while it has not expired and was not refused.
             bool usable = !session.stale && Clock::now() < session.expiry;
             return usable ? session.token.iotToken : std::string();
         }
@@ -187,8 +188,10 @@ struct TavrinImpl::State {
         }
         ZY_LOGI("signed in, request %s", requestId.c_str());
         setSession(&next);
-        callback->onSuccess(requestId);
+        // Observers first: once the caller hears of the sign-in, everyone holding on to the
+        // token (the channel binding among them) has been told of the new one.
         notify(&ITavrinObserver::onIotTokenRefreshed);
+        callback->onSuccess(requestId);
     }
 
     void markStale(const std::string* token, int code) {

@@ -20,15 +20,15 @@ public:
 };
 
 // The thing-model view of one device. Requests return at once (getTsl answers on the caller's
-// thread when the specification is cached) and call back on the cloud API client's threads.
+// thread when the TSL is cached) and call back on the cloud API client's threads.
 // Observers: registering one already present changes nothing; after unregisterThingObserver
 // returns, that observer is not called again. The thing never deletes an observer.
 class IIotThing {
 public:
     virtual ~IIotThing() = default;
     virtual std::string getIotId() = 0;
-    virtual std::string getProductKey() = 0;  // empty until the specification arrived
-    virtual std::string getDeviceName() = 0;  // empty until the specification arrived
+    virtual std::string getProductKey() = 0;  // empty until the TSL arrived
+    virtual std::string getDeviceName() = 0;  // empty until the TSL arrived
     virtual void getThingInfo(ThingResultCallback callback) = 0;
     virtual void getProperties(ThingResultCallback callback) = 0;
     virtual void setProperties(const std::string& items, ThingResultCallback callback) = 0;

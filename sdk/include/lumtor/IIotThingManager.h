@@ -10,7 +10,7 @@
 // thread except from inside a thing observer's call.
 class IIotThingManager {
 public:
-    // A new thing, already registered for pushes; it asks for its specification at once.
+    // A new thing, already registered for pushes; it asks for its TSL at once.
     virtual IIotThing* buildThing(const std::string& iotId) = 0;
     // Unregisters and frees a thing built here; a null or already destroyed pointer does nothing.
     virtual void destroyThing(IIotThing* thing) = 0;

@@ -39,9 +39,10 @@ public:
     // caller keeps the transfer then.
     int AddRequest(const std::string& key, IHttpTransfer* request);
 
-    // Stops and deletes the transfers of the keys still registered. When it returns, no
-    // completion of these keys is running or will run (a completion running on the calling
-    // thread itself is the one exception).
+    // Stops and deletes the transfers of the keys still registered; they get no completion.
+    // A completion the loop has already begun is not waited for: it may still be running
+    // when this returns, so a caller that frees what the completion reaches must guard that
+    // itself (the cloud API client closes its gate first).
     void RemoveRequests(const std::vector<std::string>& keys);
 
     // The CA bundle that every transfer trusts (deployment setting tls.ca_bundle).

@@ -2,7 +2,8 @@
 what it received, before any API sees it, so a signing or envelope fault in the client fails
 the test that sent it.
 
-Other roles add their API paths with api(cloud, path, fn); see its docstring.
+Other roles add their API paths with api(cloud, path, fn); see its docstring. Two roles may
+share a path: one serves only the requests it claims (api(..., claims=...)), the other the rest.
 
 Checks, in order (a failure answers HTTP 400 {"code": 400, "message": why} with the header
 "X-Ca-Error-Message: why", and is kept in /control/gateway/rejections):
@@ -82,9 +83,10 @@ class _State:
         self.answers = []      # scripted answers, newest first
         self.rejections = []
         self.accepted = 0
+        self.apis = {}         # path -> {"claimed": [(claims, fn, api_ver)], "rest": (fn, api_ver)}
 
 
-def api(cloud, path, fn, api_ver=None):
+def api(cloud, path, fn, api_ver=None, claims=None):
     """Registers a verified API path of the gateway.
 
     fn(req, params, ctx) runs only after every check of this module passed (see the module
@@ -101,13 +103,44 @@ def api(cloud, path, fn, api_ver=None):
       (code, data, message[, localizedMsg]) -> the same with those texts
       a dict        -> the whole answer as it is ("id" added when missing)
       a Response    -> sent unchanged
-    api_ver, when given, is the only "request"."apiVer" accepted for the path.
-    Registering a path again replaces the earlier fn.
+    api_ver, when given, is the only "request"."apiVer" accepted for the path (for the
+    requests this fn serves).
+    claims, when given, is claims(params) -> bool: fn serves only the requests it claims and
+    the path's registration without claims serves the others; a path registered only with
+    claims lets its earliest registration serve the requests nobody claims. Roles register
+    in any order. Registering a path again without claims replaces the earlier such fn.
     """
-    cloud.route("gateway", path, lambda req: _serve(cloud, req, fn, api_ver))
+    st = _state(cloud)
+    with st.lock:
+        entry = st.apis.setdefault(path, {"claimed": [], "rest": None})
+        if claims is None:
+            entry["rest"] = (fn, api_ver)
+        else:
+            entry["claimed"].append((claims, fn, api_ver))
+    cloud.route("gateway", path, lambda req: _serve(cloud, req))
+
+
+def _api_for(cloud, path, params):
+    """(fn, api_ver) serving a request for path with these params; (None, None) for none."""
+    st = _state(cloud)
+    with st.lock:
+        entry = st.apis.get(path)
+        if entry is None:
+            return None, None
+        claimed = list(entry["claimed"])
+        rest = entry["rest"]
+    for claims, fn, api_ver in claimed:
+        if claims(params):
+            return fn, api_ver
+    if rest is not None:
+        return rest
+    return claimed[0][1], claimed[0][2]
 
 
 def _state(cloud):
+    # Made by the first role that needs it: roles that add APIs register before this one.
+    if getattr(cloud, "gateway", None) is None:
+        cloud.gateway = _State()
     return cloud.gateway
 
 
@@ -158,7 +191,7 @@ def _check_headers(cloud, req):
         st.nonces.add(nonce)
 
 
-def _check_body(req, api_ver):
+def _check_body(req):
     try:
         envelope = json.loads(req.body.decode("utf-8"))
     except (UnicodeDecodeError, ValueError):
@@ -183,8 +216,6 @@ def _check_body(req, api_ver):
     ver = request["apiVer"]
     if not isinstance(ver, str) or not VERSION_RE.match(ver):
         raise _Rejected('"request"."apiVer" %r' % ver)
-    if api_ver is not None and ver != api_ver:
-        raise _Rejected('"request"."apiVer" %r, this API is %r' % (ver, api_ver))
     if "params" in envelope and not isinstance(envelope["params"], dict):
         raise _Rejected('"params" is not an object')
     return envelope
@@ -237,13 +268,17 @@ def _shape(result, request_id):
     return json_response(out)
 
 
-def _serve(cloud, req, fn, api_ver=None):
+def _serve(cloud, req):
     st = _state(cloud)
     try:
         if req.method != "POST":
             raise _Rejected("method %s, expected POST" % req.method)
         _check_headers(cloud, req)
-        envelope = _check_body(req, api_ver)
+        envelope = _check_body(req)
+        fn, api_ver = _api_for(cloud, req.path, envelope.get("params"))
+        ver = envelope["request"]["apiVer"]
+        if api_ver is not None and ver != api_ver:
+            raise _Rejected('"request"."apiVer" %r, this API is %r' % (ver, api_ver))
     except _Rejected as exc:
         with st.lock:
             st.rejections.append({"path": req.path, "reason": str(exc)})
@@ -299,9 +334,9 @@ def _on_reset(cloud):
 
 
 def register(cloud):
-    cloud.gateway = _State()
+    _state(cloud)
     # Every path is verified, also those no API registered, so any request is checked.
-    cloud.listeners["gateway"].fallback = lambda req: _serve(cloud, req, None)
+    cloud.listeners["gateway"].fallback = lambda req: _serve(cloud, req)
     cloud.control("/control/gateway/answer", lambda req: _control_answer(cloud, req))
     cloud.control("/control/gateway/rejections", lambda req: _control_rejections(cloud, req))
     cloud.control("/control/gateway/state", lambda req: _control_state(cloud, req))

@@ -1,6 +1,7 @@
 """The thing-model paths of the gateway, as the thing library calls them, for the things of
-this role's own scenario key. A request for another device goes on to the role that served
-the path before (the device list's status and properties paths), so both live side by side.
+this role's own scenario key. The role claims only the requests for its own things, so a
+request for another device reaches the role that shares the path (the device list's status
+and properties paths, the device actions' service path).
 
 Paths (verified by the gateway role; a wrong "apiVer" or parameter answers code 460):
   "/thing/info/get"       "1.0.4" {"iotId"}                        -> the thing's "info"
@@ -21,7 +22,6 @@ Control: GET /control/thing/state -> {"counts": {path: {iotId: n}},
                                       clears both.
 """
 
-import collections
 import json
 import threading
 
@@ -53,12 +53,9 @@ def _things(cloud):
     return things if isinstance(things, dict) else {}
 
 
-def _iot_id_of(req):
-    try:
-        params = json.loads(req.body.decode("utf-8"), object_pairs_hook=collections.OrderedDict).get("params")
-    except (UnicodeDecodeError, ValueError, AttributeError):
-        return None
-    return params.get("iotId") if isinstance(params, dict) else None
+def _claims(cloud, params):
+    iot_id = params.get("iotId") if isinstance(params, dict) else None
+    return isinstance(iot_id, str) and iot_id in _things(cloud)
 
 
 def _serve(cloud, path, req, params, ctx):
@@ -68,10 +65,8 @@ def _serve(cloud, path, req, params, ctx):
     with st.lock:
         st.counts.setdefault(path, {}).setdefault(str(iot_id), 0)
         st.counts[path][str(iot_id)] += 1
-        ordered = json.loads(req.body.decode("utf-8"), object_pairs_hook=collections.OrderedDict)
-        st.calls.append({"path": path, "params": ordered.get("params"),
-                         "params_text": json.dumps(ordered.get("params"), separators=(",", ":"),
-                                                   ensure_ascii=False)})
+        st.calls.append({"path": path, "params": params,
+                         "params_text": json.dumps(params, separators=(",", ":"), ensure_ascii=False)})
     if ctx["api_ver"] != api_ver:
         return PARAM_ERROR, None, "apiVer %s, expected %s" % (ctx["api_ver"], api_ver)
     with cloud.lock:
@@ -93,19 +88,6 @@ def _serve(cloud, path, req, params, ctx):
         return 200, thing.get(key, {})
 
 
-def _install(cloud, path):
-    routes = cloud.listeners["gateway"].routes
-    before = routes.get(path)
-    gateway.api(cloud, path, lambda req, params, ctx: _serve(cloud, path, req, params, ctx))
-    mine = routes[path]
-    if before is None:
-        return
-
-    def choose(req):
-        return mine(req) if _iot_id_of(req) in _things(cloud) else before(req)
-    routes[path] = choose
-
-
 def _on_reset(cloud):
     with cloud.thing.lock:
         cloud.thing.counts = {}
@@ -120,6 +102,7 @@ def _control_state(cloud, req):
 def register(cloud):
     cloud.thing = _State()
     for path in PATHS:
-        _install(cloud, path)
+        gateway.api(cloud, path, lambda req, params, ctx, path=path: _serve(cloud, path, req, params, ctx),
+                    claims=lambda params: _claims(cloud, params))
     cloud.control("/control/thing/state", lambda req: _control_state(cloud, req))
     cloud.on_reset.append(_on_reset)

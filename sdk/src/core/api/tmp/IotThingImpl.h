@@ -46,7 +46,7 @@ private:
     void storeTsl(const std::string& tsl);
     bool isObserver(IThingObserver* observer);
 
-    std::mutex m_mutex;  // guards the observer list and the specification fields
+    std::mutex m_mutex;  // guards the observer list and the TSL fields
     const std::string m_iotId;
     IParvex* m_client = nullptr;
     const LumtorApi m_api;
