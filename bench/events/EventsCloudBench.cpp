@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
 
 #include <glog/logging.h>
 #include <json/json.h>
@@ -22,6 +20,7 @@
 #include "CloudSession.h"
 #include "EventMsgModel.h"
 #include "IotModel.h"
+#include "QtWait.h"
 #include "TempHome.h"
 #include "TestCloud.h"
 #include "harnet/IotAsyncManager.h"
@@ -35,18 +34,6 @@ const char kDevice[] = "bench-cam";
 // 2024-03-05 at UTC+08:00, in milliseconds.
 constexpr long long kDayBeginMs = 1709568000000LL;
 constexpr long long kDayEndMs = kDayBeginMs + 86399000LL;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -94,7 +81,7 @@ int main(int argc, char** argv)
         cloud->clearRequests();
         const auto start = std::chrono::steady_clock::now();
         controller.slot_QueryEventMsg(kDevice, QDate(2024, 3, 5));
-        if (!waitUntil([&] { return EventMsgModel::getInstance()->GetEventMsgs(key).size() >= kEvents; }, 60000)) {
+        if (!testsupport::waitUntil([&] { return EventMsgModel::getInstance()->GetEventMsgs(key).size() >= kEvents; }, 60000)) {
             fprintf(stderr, "round %d: the day did not arrive\n", round);
             return 1;
         }

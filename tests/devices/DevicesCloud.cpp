@@ -1,18 +1,14 @@
 #include "DevicesCloud.h"
 
-#include <condition_variable>
 #include <fstream>
 #include <memory>
-#include <mutex>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
 #include <QUrlQuery>
-
 
 #include "AccountInfoModel.h"
 #include "RequestManage.h"
+#include "SignInWaiter.h"
 #include "TempHome.h"
 #include "brivel/IPlatform.h"
 #include "harnet/IotAsyncManager.h"
@@ -25,30 +21,6 @@ const Account kBob{"bob@example.com", "Bob#pass-2024", "acc-bob"};
 const Account kCarl{"carl@example.com", "Carl#pass-2024", "acc-carl"};
 
 namespace {
-
-class SignInWaiter final : public ITavrinCallback {
-public:
-    void onSuccess(const std::string&) override { finish(true); }
-    void onFailure(const std::string&, int, const std::string&, const std::string&) override { finish(false); }
-    bool wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_finished; }) && m_ok;
-    }
-
-private:
-    void finish(bool ok)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished = true;
-        m_ok = ok;
-        m_done.notify_all();
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    bool m_ok = false;
-};
 
 struct Shared {
     std::unique_ptr<testsupport::TempHome> home;
@@ -109,23 +81,11 @@ bool signIn(const Account& account, std::string* error)
         waitUntil([] { return !TavrinImpl::getInstance()->isLoggedIn(); }, 5000);
     }
     // Never freed: after a time-out the service may still call it.
-    auto* waiter = new SignInWaiter();
+    auto* waiter = new testsupport::SignInWaiter();
     TavrinImpl::getInstance()->loginByAuthCode(rm->GetAuthCode(), waiter);
-    if (!waiter->wait()) {
+    if (!waiter->wait() || waiter->code() != 0) {
         *error = "account service sign-in failed";
         return false;
-    }
-    return true;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
     }
     return true;
 }

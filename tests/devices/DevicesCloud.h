@@ -6,11 +6,11 @@
 // and the transfer loop running. signIn then signs one of the scenario's accounts in on
 // both servers.
 
-#include <functional>
 #include <string>
 
 #include <json/json.h>
 
+#include "QtWait.h"
 #include "TestCloud.h"
 
 namespace devicestest {
@@ -33,8 +33,7 @@ testsupport::TestCloud& cloud();
 // AccountInfoModel) and, with the authorisation code it answers, to the account service.
 bool signIn(const Account& account, std::string* error);
 
-// Processes Qt events until `done` holds or `timeoutMs` passed; the result of `done`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000);
+using testsupport::waitUntil;
 
 // Logged requests of a listener and path, oldest first; a gateway body is parsed into
 // "json", an account-server query string into "params".

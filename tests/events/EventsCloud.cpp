@@ -3,10 +3,6 @@
 #include <memory>
 #include <mutex>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
-
 #include <glog/logging.h>
 #include <gtest/gtest.h>
 
@@ -131,18 +127,6 @@ bool connectChannel(std::string* error)
 std::vector<std::string> logLinesWith(const std::string& text)
 {
     return g_shared->log.with(text);
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 Json::Value gatewayRequests(const std::string& path)

@@ -5,13 +5,12 @@
 // deployment, the SDK platform object with its key and secret, the transfer loop running,
 // the account service signed in as kAccount, and every client log line captured.
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <json/json.h>
 
+#include "QtWait.h"
 #include "TestCloud.h"
 
 namespace eventstest {
@@ -31,8 +30,7 @@ bool connectChannel(std::string* error);
 // Client (glog) log lines captured so far that contain `text`.
 std::vector<std::string> logLinesWith(const std::string& text);
 
-// Processes Qt events until `done` holds or `timeoutMs` passed; the result of `done`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000);
+using testsupport::waitUntil;
 
 // Logged gateway requests to `path`, oldest first, each with its body parsed as "body".
 Json::Value gatewayRequests(const std::string& path);

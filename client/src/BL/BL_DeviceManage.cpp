@@ -42,12 +42,7 @@ bool BL_DeviceManage::slot_RebootDevice(QString sIotId)
     }
     const QJsonObject params{{"iotId", sIotId}, {"identifier", "Reboot"}, {"args", QJsonObject()}};
     IParvex* client = ParvexMgr::getInstance()->getClient();
-    IotRequest request;
-    request.protocol = 0;
-    request.path = kServiceInvokePath;
-    request.apiVer = kServiceInvokeApiVer;
-    request.json_param = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
-    request.id = client->newRequestId();
+    const IotRequest request = makeGatewayRequest(client, kServiceInvokePath, kServiceInvokeApiVer, params);
     client->post(
         request,
         [](const IotRequest*, const IotException* failure) {

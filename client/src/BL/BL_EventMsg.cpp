@@ -4,7 +4,6 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
@@ -146,12 +145,7 @@ void BL_EventMsg::queryEventMsg(const QString& sIotId, const QString& datestr, q
                              {"pageSize", kPageSize},
                              {"pageStart", pageStart}};
     IParvex* client = ParvexMgr::getInstance()->getClient();
-    IotRequest request;
-    request.protocol = 0;
-    request.path = kEventQueryPath;
-    request.apiVer = kEventQueryApiVer;
-    request.json_param = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
-    request.id = client->newRequestId();
+    const IotRequest request = makeGatewayRequest(client, kEventQueryPath, kEventQueryApiVer, params);
 
     const QueryContext ctx{sIotId, datestr, nBeginTime, nEndTime, pageStart, bFirstPage};
     std::shared_ptr<Link> link = m_link;

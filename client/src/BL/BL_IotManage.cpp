@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -35,11 +34,6 @@ constexpr int kServerTimeoutMs = 5000;
 constexpr int kGet = 0;
 constexpr int kPost = 1;
 
-std::string compact(const QJsonObject& o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
-}
-
 QString encoded(const QString& value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
@@ -63,23 +57,11 @@ namespace {
 
 using Shared = BL_IotManage::Shared;
 
-IotRequest makeRequest(IParvex* client, const char* path, const char* apiVer, const QJsonObject& params)
-{
-    IotRequest request;
-    request.protocol = 0;
-    request.reserved = 0;
-    request.path = path;
-    request.apiVer = apiVer;
-    request.json_param = compact(params);
-    request.id = client->newRequestId();
-    return request;
-}
-
 // One request about one device; onData gets the data text of an answer with code 200.
 void postDeviceRequest(IParvex* client, const char* path, const char* apiVer, const QString& sIotId,
                        const char* sWhat, std::function<void(const std::string&)> onData)
 {
-    IotRequest request = makeRequest(client, path, apiVer, {{"iotId", sIotId}});
+    IotRequest request = makeGatewayRequest(client, path, apiVer, {{"iotId", sIotId}});
     const std::string what = sWhat;
     client->post(
         request,
@@ -139,7 +121,7 @@ void markListReceived(const std::shared_ptr<Shared>& shared, quint64 nGen, bool 
 void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPageNo, int nSoFar)
 {
     const QJsonObject params{{"pageNo", nPageNo}, {"pageSize", kPageSize}};
-    IotRequest request = makeRequest(shared->client, kListPath, kListApiVer, params);
+    IotRequest request = makeGatewayRequest(shared->client, kListPath, kListApiVer, params);
     shared->client->post(
         request,
         [shared, nGen](const IotRequest*, const IotException* e) {

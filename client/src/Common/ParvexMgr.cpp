@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <QJsonDocument>
+
 #include "parvex/IParvex.h"
 
 namespace {
@@ -23,4 +25,14 @@ ParvexMgr* ParvexMgr::getInstance()
     if (g_instance == nullptr)
         g_instance = new ParvexMgr();
     return g_instance;
+}
+
+IotRequest makeGatewayRequest(IParvex* client, const char* path, const char* apiVer, const QJsonObject& params)
+{
+    IotRequest request;
+    request.path = path;
+    request.apiVer = apiVer;
+    request.json_param = QJsonDocument(params).toJson(QJsonDocument::Compact).toStdString();
+    request.id = client->newRequestId();
+    return request;
 }
