@@ -19,6 +19,7 @@
 #include "Common/AccountInfoModel.h"
 #include "Common/EncrptyUserConfig.h"
 #include "Common/ITavrinManage.h"
+#include "QtWait.h"
 #include "SigninTestSupport.h"
 #include "brivel/IPlatform.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 using accounttest::cloud;
 using signintest::parseJson;
-using signintest::waitFor;
+using testsupport::waitUntil;
 
 std::string mintCode(const std::string& account)
 {
@@ -130,10 +131,10 @@ protected:
         QObject::connect(&bridge, &ITavrinManage::sig_LoginCB, &bridge, [this](bool ok) { m_results.push_back(ok); },
                          Qt::QueuedConnection);
         // The SDK starts on its worker; its key must be in place before a sign-in.
-        ASSERT_TRUE(waitFor([] { return !getSharedPlatformImpl()->getAppKey().empty(); }, 5000));
+        ASSERT_TRUE(waitUntil([] { return !getSharedPlatformImpl()->getAppKey().empty(); }, 5000));
     }
 
-    bool waitForResults(size_t n) { return waitFor([&] { return m_results.size() >= n; }, 15000); }
+    bool waitForResults(size_t n) { return waitUntil([&] { return m_results.size() >= n; }, 15000); }
 
     std::vector<bool> m_results;
 };
@@ -200,6 +201,7 @@ TEST_F(CloudSignInTest, aPasswordSignInReachesTheCloudAndRemembersTheAccount)
     QFile::remove(EncrptyUserConfig::ConfigFilePath());
     BL_Login login;
     ITavrinManage bridge;
+    const signintest::PoolDrain drain;
     watch(bridge);
     signintest::LoginSignals loginSignals(&login);
     // As the composition root wires them.
@@ -221,7 +223,7 @@ TEST_F(CloudSignInTest, aPasswordSignInReachesTheCloudAndRemembersTheAccount)
     accounttest::forbid(token.iotToken);
     accounttest::forbid(token.refreshToken);
     EXPECT_EQ(loginSignals.names.mid(0, 2), (QStringList{"sig_Logging", "sig_AuthCode(<code>)"}));
-    ASSERT_TRUE(waitFor([&] { return sameAccount != -1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return sameAccount != -1; }, 5000));
     EXPECT_EQ(sameAccount, 0);
     EXPECT_EQ(cloud().controlGet("/control/account_service/state")["counts"]["sign_ins"].asInt() > 0, true);
 

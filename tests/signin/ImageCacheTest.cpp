@@ -5,7 +5,11 @@
 #include <memory>
 #include <string>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QPixmap>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include "AccountTestSupport.h"
 #include "Common/NetworkImageCache.h"
 #include "Common/SharedConstants.h"
+#include "QtWait.h"
 #include "SigninTestSupport.h"
 #include "UI/MainWindow/UrlImageWidget.h"
 
@@ -20,7 +25,7 @@ namespace {
 
 using accounttest::cloud;
 using signintest::requestCount;
-using signintest::waitFor;
+using testsupport::waitUntil;
 
 // One load, with whether its completion ran inside load.
 struct Loaded {
@@ -42,7 +47,7 @@ Loaded loadAndWait(NetworkImageCache& cache, const QString& url, QSize size = QS
         },
         size);
     inside = false;
-    EXPECT_TRUE(waitFor([result] { return result->done; }, 15000)) << url.toStdString();
+    EXPECT_TRUE(waitUntil([result] { return result->done; }, 15000)) << url.toStdString();
     return *result;
 }
 
@@ -150,22 +155,47 @@ TEST_F(ImageCacheTest, aLargeButSanePictureIsAccepted)
     EXPECT_EQ(loadAndWait(m_cache, pictureUrl("/picture/large.png?w=3840&h=2160")).picture.size(), QSize(3840, 2160));
 }
 
-TEST_F(ImageCacheTest, anEmptyAddressCompletesAtOnceWithANullPicture)
+TEST_F(ImageCacheTest, anEmptyOrNonWebAddressCompletesAtOnceWithANullPicture)
 {
-    const Loaded empty = loadAndWait(m_cache, QString());
-    EXPECT_TRUE(empty.synchronous);
-    EXPECT_TRUE(empty.picture.isNull());
+    const QString file = QDir::temp().filePath("signin-cache-local.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(file, "PNG"));
+    struct Row {
+        const char* what;
+        QString url;
+    };
+    const Row rows[] = {
+        {"empty", QString()},
+        {"a local picture file", QUrl::fromLocalFile(file).toString()},
+        {"a resource of the program", "qrc" + IMG_MSG_PIX_ERROR},
+    };
+    for (const Row& row : rows) {
+        const Loaded loaded = loadAndWait(m_cache, row.url);
+        EXPECT_TRUE(loaded.synchronous) << row.what;
+        EXPECT_TRUE(loaded.picture.isNull()) << row.what;
+        EXPECT_FALSE(m_cache.contains(row.url)) << row.what;
+    }
+    QFile::remove(file);
 }
 
 // ---- the picture label ---------------------------------------------------------------------
+
+QPixmap shown(const UrlImageWidget& label)
+{
+    return label.pixmap(Qt::ReturnByValue);
+}
+
+bool showsErrorPicture(const UrlImageWidget& label)
+{
+    return !shown(label).isNull() && shown(label).toImage() == QPixmap(IMG_MSG_PIX_ERROR).toImage();
+}
 
 TEST(UrlImageWidgetTest, anEmptyAddressShowsTheErrorPictureAtOnce)
 {
     UrlImageWidget label;
     label.setUrl(QString());
-    ASSERT_NE(label.pixmap(), nullptr);
-    EXPECT_EQ(label.pixmap()->size(), QPixmap(IMG_MSG_PIX_ERROR).size());
-    EXPECT_FALSE(label.pixmap()->isNull());
+    EXPECT_TRUE(showsErrorPicture(label));
 }
 
 TEST(UrlImageWidgetTest, aPictureLargerThanTheLabelIsScaledDownKeepingItsAspect)
@@ -173,8 +203,8 @@ TEST(UrlImageWidgetTest, aPictureLargerThanTheLabelIsScaledDownKeepingItsAspect)
     UrlImageWidget label;
     label.resize(100, 100);
     label.setUrl(pictureUrl("/picture/label.png?w=400&h=200"));
-    ASSERT_TRUE(waitFor([&] { return label.pixmap() != nullptr && !label.pixmap()->isNull(); }, 15000));
-    EXPECT_EQ(label.pixmap()->size(), QSize(100, 50));
+    ASSERT_TRUE(waitUntil([&] { return !shown(label).isNull(); }, 15000));
+    EXPECT_EQ(shown(label).size(), QSize(100, 50));
 }
 
 TEST(UrlImageWidgetTest, aFailedLoadShowsTheErrorPicture)
@@ -182,8 +212,8 @@ TEST(UrlImageWidgetTest, aFailedLoadShowsTheErrorPicture)
     UrlImageWidget label;
     label.resize(300, 300);
     label.setUrl(pictureUrl("/text/label"));
-    ASSERT_TRUE(waitFor([&] { return label.pixmap() != nullptr && !label.pixmap()->isNull(); }, 15000));
-    EXPECT_EQ(label.pixmap()->size(), QPixmap(IMG_MSG_PIX_ERROR).size());
+    ASSERT_TRUE(waitUntil([&] { return !shown(label).isNull(); }, 15000));
+    EXPECT_TRUE(showsErrorPicture(label));
 }
 
 TEST(UrlImageWidgetTest, aLabelDestroyedBeforeTheAnswerIsLeftAlone)
@@ -192,9 +222,9 @@ TEST(UrlImageWidgetTest, aLabelDestroyedBeforeTheAnswerIsLeftAlone)
     auto label = std::make_unique<UrlImageWidget>();
     label->setUrl(pictureUrl(path));
     label.reset();
-    // The answer arrives and its completion finds no label.
-    ASSERT_TRUE(waitFor([&] { return requestCount("pictures", path) == 1; }, 15000));
-    signintest::settle(300);
+    // The cache keeps the picture just before it calls the completion, which finds no label.
+    ASSERT_TRUE(waitUntil([&] { return NetworkImageCache::instance()->contains(pictureUrl(path)); }, 15000));
+    EXPECT_EQ(requestCount("pictures", path), 1);
 }
 
 }  // namespace

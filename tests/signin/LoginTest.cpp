@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -21,9 +22,11 @@
 #include "AccountTestSupport.h"
 #include "BL/BL_ConfigInfo.h"
 #include "BL/BL_Login.h"
+#include "Common/AccountInfoModel.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
 #include "Common/RequestManage.h"
+#include "QtWait.h"
 #include "SigninTestSupport.h"
 
 namespace {
@@ -32,7 +35,7 @@ using accounttest::cloud;
 using signintest::LoginSignals;
 using signintest::parseJson;
 using signintest::requestCount;
-using signintest::waitFor;
+using testsupport::waitUntil;
 
 struct TestAccount {
     const char* account;
@@ -48,6 +51,10 @@ const TestAccount kDora = {"15550005", 1, "Dora#pass-1187", R"("needs_code": tru
 const TestAccount kFay = {"fay", 1, "Fay#pass-3307", R"("main_account": "155-0004", "needs_code": true)"};
 const TestAccount kGreta = {"greta@example.com", 44, "Greta#pass-5512", R"("needs_code": true)"};
 const TestAccount kAll[] = {kAnn, kBob, kCara, kDora, kFay, kGreta};
+
+// The token-check guard of the controller under test: long enough that a loaded machine
+// still asks again within it, short enough to wait out.
+constexpr int kTokenGuardMs = 1500;
 
 RequestManage* rm()
 {
@@ -107,6 +114,10 @@ public:
                         + std::to_string(a.country) + R"(", "password": ")" + a.password + "\", " + a.extra + "}";
             accounttest::forbid(a.password);
         }
+        // A login whose country code is no number cannot be remembered.
+        scenario += R"(, {"account": "ida@example.com", "country_code": "x1", "password": "Ida#pass-4471",
+            "nick_name": "Ida"})";
+        accounttest::forbid("Ida#pass-4471");
         scenario += R"(], "customer_config": {"onlineCustomerStatus": 1, "onlineCustomer": 2,
             "phoneCustomerStatus": 1, "phoneCustomer": "+49 30 555", "emailCustomerStatus": 0,
             "emailCustomer": "help@example.com"}})";
@@ -142,7 +153,7 @@ public:
         m_login.slot_Login(a.country, region, "DE", a.account, password ? password : a.password);
     }
 
-    BL_Login m_login{nullptr, 600};
+    BL_Login m_login{nullptr, kTokenGuardMs};
     LoginSignals m_signals{&m_login};
 };
 
@@ -327,20 +338,42 @@ TEST_F(LoginTest, aTokenCheckKeepsFurtherChecksOffForItsGuardTime)
 {
     signInDirectly(kAnn);
     cloud().clearRequests();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     m_login.slot_JudgeToken();
     m_login.slot_JudgeToken();
-    ASSERT_TRUE(waitFor([] { return requestCount("account", "/app/GetAccountSetting") == 1; }, 5000));
-    signintest::settle(150);
+    // Later, with the event loop running meanwhile, but within the guard time: dropped too.
+    signintest::settle(300);
+    const qint64 thirdAtMs = sinceFirst.elapsed();
     m_login.slot_JudgeToken();
+    ASSERT_LT(thirdAtMs, kTokenGuardMs) << "the third check came after the guard time";
+    // A job ends after its request was answered.
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(requestCount("account", "/app/GetAccountSetting"), 1);
     EXPECT_TRUE(accounttest::logContains("Last JudgeToken in 10s."));
 
     // After the guard time a check goes out again; an expired token ends the session.
-    signintest::settle(600);
+    waitUntil([&] { return sinceFirst.elapsed() > kTokenGuardMs + 100; }, kTokenGuardMs + 1000);
+    signintest::settle(100);  // the overdue guard timer runs
     setTokens(kAnn.account, "expired");
     EXPECT_EQ(expectRun([&] { m_login.slot_JudgeToken(); }, "sig_ForceLogout"), QStringList{"sig_ForceLogout"});
     EXPECT_EQ(requestCount("account", "/app/GetAccountSetting"), 2);
+}
+
+TEST_F(LoginTest, anAccountRecordWhoseLoginCannotBeRememberedStoresNothing)
+{
+    ASSERT_EQ(rm()->Login("x1", "eu", "DE", "ida@example.com", "Ida#pass-4471"), "0");
+    accounttest::forbid(rm()->GetAuthCode());
+    forbidTokensOf("ida@example.com");
+    AccountInfo_t before;
+    before.nick_name = "before";
+    AccountInfoModel::getInstance()->SetAccountInfo(before);
+    QFile::remove(EncrptyUserConfig::ConfigFilePath());
+
+    EXPECT_EQ(expectRun([&] { m_login.GetLoginAccountInfo(); }, "sig_GetAccountInfoResp"),
+              QStringList{"sig_GetAccountInfoResp(-1)"});
+    EXPECT_EQ(AccountInfoModel::getInstance()->GetAccountInfo().nick_name, "before");
+    EXPECT_FALSE(QFile::exists(EncrptyUserConfig::ConfigFilePath()));
 }
 
 TEST_F(LoginTest, theUserInformationEndsTheSessionForExpiredCancelledAndReplacedTokens)
@@ -446,15 +479,19 @@ TEST_F(LoginTest, theStartUpRequestIsSentAndTheDecisionFollowsAtOnce)
 
 // ---- customer-service configuration ----------------------------------------------------------
 
-TEST(ConfigInfoTest, eachAnsweredRequestEmitsItsOwnConfigurationAndAFailureNothing)
+// The scenario of the sign-in tests carries the configuration.
+class ConfigInfoTest : public LoginTest {};
+
+TEST_F(ConfigInfoTest, eachAnsweredRequestEmitsItsOwnConfigurationAndAFailureNothing)
 {
-    BL_ConfigInfo config;
     std::vector<CustomerConfigInfo_t> answers;
+    BL_ConfigInfo config;
+    const signintest::PoolDrain drain;
     QObject::connect(&config, &BL_ConfigInfo::sig_GetCustomerConfigReponse, &config,
                      [&](CustomerConfigInfo_t info) { answers.push_back(info); }, Qt::QueuedConnection);
     config.slot_GetCustomerConfig();
     config.slot_GetCustomerConfig();
-    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }, 15000));
     EXPECT_EQ(answers[0].phoneCustomer, "+49 30 555");
     EXPECT_EQ(answers[1].onlineCustomer, 2);
     EXPECT_EQ(answers[1].emailCustomerStatus, 0);

@@ -2,6 +2,7 @@
 // the outcome, whatever makes the probe fail, and a prompt stop in a pause or a probe.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -11,13 +12,22 @@
 #include "AccountTestLog.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_NetworkMonitor.h"
+#include "QtWait.h"
 #include "SigninTestSupport.h"
 
 namespace {
 
 using accounttest::cloud;
 using signintest::requestCount;
-using signintest::waitFor;
+using testsupport::waitUntil;
+
+int logCount(const std::string& text)
+{
+    int count = 0;
+    for (const std::string& line : accounttest::logLines())
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
 
 // Probes every ~0.3 s, a probe gives up after 0.5 s.
 const NetworkMonitorTiming kFast{500, 300, 3000};
@@ -42,12 +52,12 @@ protected:
 
     bool waitForProbes(int count, int ms = 5000)
     {
-        return waitFor([count] { return requestCount("probe", "/probe") >= count; }, ms);
+        return waitUntil([count] { return requestCount("probe", "/probe") >= count; }, ms);
     }
 
     bool waitForStates(size_t count, int ms = 5000)
     {
-        return waitFor([this, count] { return m_states.size() >= count; }, ms);
+        return waitUntil([this, count] { return m_states.size() >= count; }, ms);
     }
 
     std::vector<bool> m_states;
@@ -124,11 +134,16 @@ TEST_F(NetworkMonitorTest, destroyingTheMonitorEndsTheWorkerPromptlyInAPauseOrAP
         auto monitor = start(NetworkMonitorTiming());
         ASSERT_TRUE(waitForProbes(1)) << row.what;
         signintest::settle(200);
+        const int finishedBefore = logCount("NetworkChecker Finish DoWork");
+        const int checkersBefore = logCount("~NetworkChecker()");
         QElapsedTimer clock;
         clock.start();
         monitor.reset();
         EXPECT_LT(clock.elapsed(), 1000) << row.what;
-        EXPECT_TRUE(accounttest::logContains("NetworkChecker Finish DoWork")) << row.what;
+        // The worker left its loop and the checker went with its thread.
+        EXPECT_EQ(logCount("NetworkChecker Finish DoWork"), finishedBefore + 1) << row.what;
+        EXPECT_EQ(logCount("~NetworkChecker()"), checkersBefore + 1) << row.what;
+        EXPECT_EQ(logCount("m_workThread did not quit normally!"), 0) << row.what;
     }
 }
 

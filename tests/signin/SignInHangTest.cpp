@@ -15,6 +15,7 @@
 #include "AccountTestSupport.h"
 #include "BL/BL_Login.h"
 #include "Common/NetworkImageCache.h"
+#include "QtWait.h"
 #include "SigninTestSupport.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST(SignInHangTest, aSilentServerEndsInTheErrorSignalsAfterTheTimeOuts)
         "password": "Ann#pass-7391"}]})"));
     accounttest::forbid("Ann#pass-7391");
     BL_Login login;
+    const signintest::PoolDrain drain;
     signintest::LoginSignals recorded(&login);
 
     // The image cache waits out its own time-out meanwhile.
@@ -52,7 +54,7 @@ TEST(SignInHangTest, aSilentServerEndsInTheErrorSignalsAfterTheTimeOuts)
     QThreadPool::globalInstance()->waitForDone();
     signintest::settle(200);
     EXPECT_EQ(recorded.names, QStringList{"sig_LoginErrorResp"});
-    ASSERT_TRUE(signintest::waitFor([&] { return pictureDone; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pictureDone; }, 5000));
     EXPECT_GE(pictureMs, 9500);
     EXPECT_FALSE(cache.contains(QString::fromStdString(cloud().url("pictures", "/picture/silent.png"))));
 

@@ -2,27 +2,23 @@
 
 #include <sstream>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QThreadPool>
 
 #include "AccountTestLog.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_Login.h"
+#include "QtWait.h"
 
 namespace signintest {
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 void settle(int ms)
 {
-    waitFor([] { return false; }, ms);
+    testsupport::waitUntil([] { return false; }, ms);
+}
+
+PoolDrain::~PoolDrain()
+{
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 Json::Value parseJson(const std::string& text)
@@ -100,7 +96,7 @@ bool LoginSignals::has(const QString& prefix) const
 
 bool LoginSignals::waitFor(const QString& prefix, int ms)
 {
-    return signintest::waitFor([this, prefix] { return has(prefix); }, ms);
+    return testsupport::waitUntil([this, prefix] { return has(prefix); }, ms);
 }
 
 void script(const std::string& listener, const std::string& path, const Json::Value& fields)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -14,10 +12,19 @@ class BL_Login;
 
 namespace signintest {
 
-// Processes events until done() or ms have passed; done() at the end.
-bool waitFor(const std::function<bool()>& done, int ms);
 // Lets late signals arrive, to show that nothing more comes.
 void settle(int ms = 300);
+
+// Waits for every job on the global thread pool when it goes out of scope: declared after
+// the controllers a test starts jobs on, it keeps them alive until their jobs are done, on
+// an early return of a failed assertion too.
+class PoolDrain final {
+public:
+    PoolDrain() = default;
+    ~PoolDrain();
+    PoolDrain(const PoolDrain&) = delete;
+    PoolDrain& operator=(const PoolDrain&) = delete;
+};
 
 Json::Value parseJson(const std::string& text);
 

@@ -198,8 +198,8 @@ void BL_Login::accountInfoJob()
         return;
     }
     LOG(INFO) << "GetLoginAccountInfo Success.";
-    AccountInfoModel::getInstance()->SetAccountInfo(info);
 
+    // Read before anything is stored, so a login that cannot be remembered stores nothing.
     std::string countryCode, region, locale, account, password;
     requests()->GetCurrentLogin(countryCode, region, locale, account, password);
     bool decimal = false;
@@ -209,6 +209,8 @@ void BL_Login::accountInfoJob()
         LOG(ERROR) << "GetLoginAccountInfo error: the country code is not a number";
         return;
     }
+    AccountInfoModel::getInstance()->SetAccountInfo(info);
+
     LoggedInfo_t logged;
     logged.nCountryCode = nCountryCode;
     logged.sRegion = QString::fromStdString(region);

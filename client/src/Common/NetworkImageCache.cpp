@@ -80,7 +80,10 @@ bool NetworkImageCache::contains(const QString& url, QSize targetSize) const
 
 void NetworkImageCache::load(const QString& url, Completion completion, QSize targetSize)
 {
-    if (url.isEmpty()) {
+    // Addresses come from the servers: only web addresses are fetched, never a local file
+    // or a resource of the program.
+    const QString scheme = QUrl(url).scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         if (completion)
             completion(QPixmap());
         return;

@@ -42,7 +42,8 @@ public:
     ~NetworkImageCache() override;
 
     // The completion gets the picture, scaled to targetSize when that is valid, or a null
-    // picture on failure. It runs inside load for an empty address or a memory hit.
+    // picture on failure. It runs inside load for an address that is empty or not http or
+    // https, and for a memory hit.
     void load(const QString& url, Completion completion, QSize targetSize = QSize());
 
     // Whether the memory cache holds the address at that size (tests and diagnostics).
