@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +85,20 @@ std::unique_ptr<TestCloud> TestCloud::start(std::string* error)
     std::string runDir = run ? run : "";
     std::string log = state + "/cloud.log";
 
+    // Everything the child needs is made before fork: test programs have threads, and
+    // after fork only async-signal-safe calls are allowed.
+    std::vector<std::string> args = {"python3", OMBREL_TEST_CLOUD_SCRIPT, "serve", "--state", state,
+                                      "--pki", OMBREL_TEST_CLOUD_PKI, "--watch-parent"};
+    if (!runDir.empty()) {
+        args.push_back("--run");
+        args.push_back(runDir);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
@@ -90,21 +106,15 @@ std::unique_ptr<TestCloud> TestCloud::start(std::string* error)
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(1);
-        FILE* out = std::freopen(log.c_str(), "a", stdout);
-        FILE* err = std::freopen(log.c_str(), "a", stderr);
-        (void)out;
-        (void)err;
-        std::string script = OMBREL_TEST_CLOUD_SCRIPT;
-        std::string pki = OMBREL_TEST_CLOUD_PKI;
-        if (runDir.empty())
-            execl("/usr/bin/python3", "python3", script.c_str(), "serve", "--state", state.c_str(),
-                  "--pki", pki.c_str(), "--watch-parent", static_cast<char*>(nullptr));
-        else
-            execl("/usr/bin/python3", "python3", script.c_str(), "serve", "--state", state.c_str(),
-                  "--pki", pki.c_str(), "--run", runDir.c_str(), "--watch-parent",
-                  static_cast<char*>(nullptr));
+        if (logFd >= 0) {
+            dup2(logFd, STDOUT_FILENO);
+            dup2(logFd, STDERR_FILENO);
+        }
+        execv("/usr/bin/python3", argv.data());
         _exit(127);
     }
+    if (logFd >= 0)
+        close(logFd);
     cloud->m_pid = pid;
     if (!cloud->waitReady(error))
         return nullptr;
