@@ -118,14 +118,23 @@ TEST_F(IntercomTest, unknownDeviceIsReported)
     EXPECT_EQ(std::find(events.order.begin(), events.order.end(), "ready"), events.order.end());
 }
 
-TEST_F(IntercomTest, untrustedCertificateIsReported)
+TEST_F(IntercomTest, untrustedOrMisnamedCertificateIsReported)
 {
-    configure("untrusted");
-    ASSERT_EQ(intercom->startTalk("cam01"), 0);
-    ASSERT_TRUE(events.waitFor("error", 4000));
-    std::lock_guard<std::mutex> lock(events.mutex);
-    EXPECT_EQ(events.errors[0].code, kZyErrorTls);
-    EXPECT_EQ(events.errors[0].subCode, kZySubTlsVerify);
+    for (const char* listener : {"untrusted", "wrong_host"}) {
+        configure(listener);
+        TalkEvents talkEvents;
+        IZyLiveIntercom* talk = createZyLiveIntercom(ZyIntercomConfig{16, 8000, 1, 1});
+        talk->setCallback(&talkEvents, 3);
+        ASSERT_EQ(talk->startTalk("cam01"), 0) << listener;
+        EXPECT_TRUE(talkEvents.waitFor("error", 4000)) << listener;
+        destroyZyLiveIntercom(&talk);
+        std::lock_guard<std::mutex> lock(talkEvents.mutex);
+        ASSERT_FALSE(talkEvents.errors.empty()) << listener;
+        EXPECT_EQ(talkEvents.errors[0].code, kZyErrorTls) << listener;
+        EXPECT_EQ(talkEvents.errors[0].subCode, kZySubTlsVerify) << listener;
+        EXPECT_EQ(std::find(talkEvents.order.begin(), talkEvents.order.end(), "ready"), talkEvents.order.end())
+            << listener;
+    }
 }
 
 TEST_F(IntercomTest, missingMicrophoneIsReported)

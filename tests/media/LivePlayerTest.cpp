@@ -146,9 +146,10 @@ TEST_F(LivePlayerTest, slowSoundSinkDoesNotHoldUpPictures)
         auto guard = events.lock();
         before = events.frames.size();
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    auto guard = events.lock();
-    EXPECT_GE(events.frames.size() - before, 40u) << "25 pictures a second go on while sound is slow";
+    // Tied to a sink that takes 200 ms per 40 ms chunk, pictures would slow to a fifth of
+    // their rate (about 10 in 2 s); on their own 40 take 1.6 s.
+    EXPECT_TRUE(events.waitFor([&] { return events.frames.size() - before >= 40; }, 2000))
+        << "25 pictures a second go on while sound is slow";
 }
 
 struct ErrorRow {
@@ -189,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorRow{"deniedForbidden", "denied403", "media", kZyErrorHttp, 403},
                       ErrorRow{"unsupportedCodec", "codec01", "media", kZyErrorUnsupported, kZySubCodec},
                       ErrorRow{"untrustedCertificate", "cam01", "untrusted", kZyErrorTls, kZySubTlsVerify},
+                      ErrorRow{"certificateForAnotherHost", "cam01", "wrong_host", kZyErrorTls, kZySubTlsVerify},
                       ErrorRow{"hangingServer", "hang01", "media", kZyErrorConnect, kZySubConnect}),
     [](const ::testing::TestParamInfo<ErrorRow>& info) { return std::string(info.param.name); });
 
@@ -208,34 +210,28 @@ TEST_F(LivePlayerTest, refusedConnectionIsARetryableConnectFailure)
     EXPECT_EQ(events.errors[0].subCode, kZySubConnect);
 }
 
-TEST_F(LivePlayerTest, lossMidStreamIsStreamLostThenEnded)
+TEST_F(LivePlayerTest, lossOrStallMidStreamIsStreamLostThenEnded)
 {
-    Events events;
-    LivePlayer live(events);
-    ASSERT_EQ(live.start("drop01"), 0);
-    ASSERT_TRUE(events.waitState(kZyStatePlaying, 3000));
-    ASSERT_TRUE(events.waitState(kZyStateEnded, 8000));
-    auto guard = events.lock();
-    ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0].code, kZyErrorStreamLost);
-    EXPECT_EQ(events.errors[0].subCode, kZySubStreamLost);
-    EXPECT_EQ(events.states, (std::vector<int>{1, 2, 3}));
-}
-
-TEST_F(LivePlayerTest, streamThatStallsIsLostAfterTheStallTimeOut)
-{
-    Events events;
-    LivePlayer live(events);
-    ASSERT_EQ(live.start("stall01"), 0);
-    ASSERT_TRUE(events.waitState(kZyStatePlaying, 3000));
-    auto playing = Clock::now();
-    ASSERT_TRUE(events.waitState(kZyStateEnded, 10000));
-    // Sent up to 3 s (0.3 s ahead), then silence for the configured 3 s.
-    EXPECT_GE(Clock::now() - playing, std::chrono::milliseconds(4500));
-    auto guard = events.lock();
-    ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_EQ(events.errors[0].code, kZyErrorStreamLost);
-    EXPECT_EQ(events.errors[0].subCode, kZySubStreamLost);
+    struct Row {
+        const char* device;
+        std::chrono::milliseconds atLeastAfterPlaying;
+    };
+    // drop01 closes the connection after a few seconds; stall01 sends up to 3 s (0.3 s
+    // ahead) and then keeps the connection silent for longer than the 3 s stall time-out.
+    for (const Row& row : {Row{"drop01", std::chrono::milliseconds(0)}, Row{"stall01", std::chrono::milliseconds(4500)}}) {
+        Events events;
+        LivePlayer live(events);
+        ASSERT_EQ(live.start(row.device), 0);
+        ASSERT_TRUE(events.waitState(kZyStatePlaying, 3000)) << row.device;
+        auto playing = Clock::now();
+        ASSERT_TRUE(events.waitState(kZyStateEnded, 10000)) << row.device;
+        EXPECT_GE(Clock::now() - playing, row.atLeastAfterPlaying) << row.device;
+        auto guard = events.lock();
+        ASSERT_EQ(events.errors.size(), 1u) << row.device;
+        EXPECT_EQ(events.errors[0].code, kZyErrorStreamLost) << row.device;
+        EXPECT_EQ(events.errors[0].subCode, kZySubStreamLost) << row.device;
+        EXPECT_EQ(events.states, (std::vector<int>{1, 2, 3})) << row.device;
+    }
 }
 
 TEST_F(LivePlayerTest, slowStartingDeviceStillPlays)

@@ -91,3 +91,25 @@ TEST(FrameRingTest, writerNeverTakesTheHeldOrNewestPicture)
     ring.clear();
     EXPECT_FALSE(ring.acquire(&newest));
 }
+
+TEST(FrameRingTest, pictureBegunBeforeAClearIsNotHandedOut)
+{
+    // A stopped session's decoder may still finish a picture after the next start cleared
+    // the ring; that picture must not show up as the new session's.
+    FrameRing ring;
+    int slot = -1;
+    ASSERT_NE(ring.beginWrite(4, 2, &slot), nullptr);
+    ring.clear();
+    ring.commit(slot, 10);
+    ZyYuvFrame frame;
+    EXPECT_FALSE(ring.acquire(&frame));
+    std::vector<uint8_t> copy;
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(ring.copyNewest(&copy, &width, &height));
+    ASSERT_NE(ring.beginWrite(4, 2, &slot), nullptr);
+    ring.commit(slot, 20);
+    ASSERT_TRUE(ring.acquire(&frame));
+    EXPECT_EQ(frame.timestampMs, 20);
+    ring.release();
+}

@@ -41,19 +41,6 @@ public:
         m_changed.wait(lock, [this] { return m_active.empty(); });
     }
 
-    bool closed() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_closed;
-    }
-
-    // True while the calling thread is inside one of this gate's callbacks.
-    bool inside() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return insideLocked();
-    }
-
 private:
     bool insideLocked() const
     {

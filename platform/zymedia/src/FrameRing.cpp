@@ -24,6 +24,7 @@ uint8_t* FrameRing::beginWrite(int width, int height, int* slot)
         return nullptr;
     Slot& s = m_slots[pick];
     s.writing = true;
+    s.epoch = m_epoch;
     s.width = width;
     s.height = height;
     s.data.resize(bytesFor(width, height));
@@ -36,6 +37,8 @@ void FrameRing::commit(int slot, int64_t timestampMs)
     std::lock_guard<std::mutex> lock(m_mutex);
     Slot& s = m_slots[slot];
     s.writing = false;
+    if (s.epoch != m_epoch)
+        return;
     s.timestampMs = timestampMs;
     s.sequence = ++m_sequence;
     m_newest = slot;
@@ -83,6 +86,7 @@ void FrameRing::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_newest = -1;
+    ++m_epoch;
 }
 
 }  // namespace zymedia

@@ -35,6 +35,7 @@ private:
         int holds = 0;
         bool writing = false;
         uint64_t sequence = 0;
+        uint64_t epoch = 0;
     };
     static constexpr int kSlots = 4;
 
@@ -42,6 +43,8 @@ private:
     Slot m_slots[kSlots];
     int m_newest = -1;
     uint64_t m_sequence = 0;
+    // Advanced by clear: a picture begun before it belongs to a stopped session.
+    uint64_t m_epoch = 0;
     std::vector<int> m_handedOut;
 };
 

@@ -46,12 +46,6 @@ void MediaClock::setPaused(bool paused)
     m_paused = paused;
 }
 
-bool MediaClock::paused() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_paused;
-}
-
 int64_t MediaClock::msUntil(int64_t mediaMs) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -25,7 +25,6 @@ public:
     void unanchor();
     void setSpeed(double speed);
     void setPaused(bool paused);
-    bool paused() const;
     // Wall-clock milliseconds until the clock reaches mediaMs (negative when past); a large
     // value while paused or unanchored.
     int64_t msUntil(int64_t mediaMs) const;

@@ -50,9 +50,11 @@ PlaybackSession::~PlaybackSession()
 
 void PlaybackSession::launch()
 {
-    if (m_cancel.load())
+    // Stopped before it ran: nothing to wait for, so it may be reaped at once.
+    if (m_cancel.load()) {
+        m_finished = true;
         return;
-    m_launched = true;
+    }
     m_thread = std::thread([this] { run(); });
 }
 

@@ -134,7 +134,6 @@ private:
     std::atomic<std::thread::id> m_threadId{};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_finished{false};
-    std::atomic<bool> m_launched{false};
     std::atomic<int64_t> m_deadlineNs{0};
     std::atomic<bool> m_timedOut{false};
     std::atomic<bool> m_audioOn{true};

@@ -62,11 +62,21 @@ int PlayerCore::start()
     spec.startedAt = std::chrono::steady_clock::now();
     auto session = std::make_shared<PlaybackSession>(*this, std::move(spec));
     m_frames.clear();
+    std::shared_ptr<PlaybackSession> overtaken;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A start on another thread may have installed its session since our stop: it is
+        // retired like a stopped one, so its callbacks end here and finishStop joins it.
+        overtaken = std::move(m_session);
+        if (overtaken)
+            m_retired.push_back(overtaken);
         m_session = session;
         m_state = kZyStateBuffering;
         m_width = m_height = 0;
+    }
+    if (overtaken) {
+        overtaken->cancel();
+        overtaken->gate().close();
     }
     // Reported before start returns, so the caller sees the session as under way at once.
     session->emitState(kZyStateBuffering);

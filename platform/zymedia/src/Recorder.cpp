@@ -138,12 +138,6 @@ int Recorder::durationMs() const
     return m_armed ? static_cast<int>(m_endUs / 1000) : 0;
 }
 
-bool Recorder::active() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_armed;
-}
-
 bool Recorder::openLocked()
 {
     if (avformat_alloc_output_context2(&m_out, nullptr, "mp4", m_path.c_str()) < 0 || !m_out)

@@ -36,7 +36,6 @@ public:
     // Closes the file: 0, kZyNotRecording, or kZyFailed when no media was written.
     int stop();
     int durationMs() const;
-    bool active() const;
 
 private:
     struct Track {

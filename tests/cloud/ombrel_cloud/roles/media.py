@@ -1,6 +1,6 @@
-"""Media endpoints on the "media" listener (and, for certificate rows, the "untrusted" one):
-endless live streams per device, cloud recordings, SD-card spans, fault devices and the
-talk sink.
+"""Media endpoints on the "media" listener (and, for certificate rows, the "untrusted" and
+"wrong_host" ones): endless live streams per device, cloud recordings, SD-card spans, fault
+devices and the talk sink.
 
 The sample media is made with Debian's ffmpeg command line on first use (a media request or
 POST /control/media/prepare) into a cache folder beside the test certificates, shared by
@@ -442,7 +442,7 @@ def _templates(cloud):
 def register(cloud):
     media = Media(cloud)
     cloud.media = media
-    for listener in ("media", "untrusted"):
+    for listener in ("media", "untrusted", "wrong_host"):
         cloud.route(listener, "/media/live", media.live)
         cloud.route(listener, "/media/cloud", media.cloud_record)
         cloud.route(listener, "/media/sd", media.sd_record)
