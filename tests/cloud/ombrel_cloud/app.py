@@ -14,7 +14,7 @@ import time
 
 from . import broker as broker_mod
 from . import pki
-from .server import Listener, json_response
+from .server import Listener, json_response, take_counted
 
 # Listeners every instance has. Roles may add more before the cloud starts.
 #   account   the maker's account server ("/app/...")
@@ -138,16 +138,8 @@ class Cloud:
 
     def take_script(self, listener, path):
         with self.lock:
-            for script in self._scripts:
-                if script.get("listener", listener) != listener or script.get("path") != path:
-                    continue
-                times = script.get("times")
-                if times is not None:
-                    if times <= 0:
-                        continue
-                    script["times"] = times - 1
-                return dict(script)
-        return None
+            return take_counted(self._scripts, lambda s: s.get("listener", listener) == listener
+                                and s.get("path") == path)
 
     # ---- control interface ---------------------------------------------------
 

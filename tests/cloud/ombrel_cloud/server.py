@@ -52,6 +52,22 @@ class Request:
             return True
 
 
+def take_counted(entries, matches):
+    """The first entry that matches and has uses left, as a copy; an entry with "times"
+    counts down and is skipped at 0, one without it is used forever. Callers hold the
+    lock that guards the list."""
+    for entry in entries:
+        if not matches(entry):
+            continue
+        times = entry.get("times")
+        if times is not None:
+            if times <= 0:
+                continue
+            entry["times"] = times - 1
+        return dict(entry)
+    return None
+
+
 class Response:
     def __init__(self, status=200, body=b"", content_type="application/json", headers=None):
         self.status = status

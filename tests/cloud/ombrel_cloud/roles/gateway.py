@@ -49,7 +49,7 @@ import re
 import threading
 import time
 
-from ..server import Response, json_response
+from ..server import Response, json_response, take_counted
 from . import account_service
 
 SIGNED_HEADERS = ["accept", "content-type", "date", "x-ca-key", "x-ca-nonce", "x-ca-signature",
@@ -224,16 +224,7 @@ def _check_body(req):
 def _take_answer(cloud, path):
     st = _state(cloud)
     with st.lock:
-        for answer in st.answers:
-            if answer.get("path") != path:
-                continue
-            times = answer.get("times")
-            if times is not None:
-                if times <= 0:
-                    continue
-                answer["times"] = times - 1
-            return dict(answer)
-    return None
+        return take_counted(st.answers, lambda answer: answer.get("path") == path)
 
 
 def _scripted(answer, request_id):
