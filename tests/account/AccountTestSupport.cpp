@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "TempHome.h"
 
 namespace accounttest {
@@ -30,7 +30,7 @@ testsupport::TestCloud& cloud()
             std::abort();
         }
         started->useAsDeployment();
-        forbid(started->secret("app_secret"));
+        testsupport::forbid(started->secret("app_secret"));
         return started;
     }();
     return *instance;

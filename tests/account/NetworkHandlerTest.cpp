@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "NetworkHandler.h"
 
@@ -107,7 +107,7 @@ TEST_F(NetworkHandlerTest, headersFollowTokenAndPcv)
         {"pcv only", "", "1.0.0",
          {"pcv: 1.0.0", "AppId: Navlo", "ProjectId: Navlo Security", "AppSecret: " + secret}},
     };
-    accounttest::forbid("tok-4d5e6f");
+    testsupport::forbid("tok-4d5e6f");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         cloud().clearRequests();
@@ -194,7 +194,7 @@ TEST_F(NetworkHandlerTest, completionTable)
         if (row.timeoutMs == 300) {
             EXPECT_GE(recorder.calls[0].atMs, 270);  // a coarse timer may fire 5 % early
             EXPECT_LT(recorder.calls[0].atMs, 1400);
-            EXPECT_TRUE(accounttest::logContains("E startRequest timed out."));
+            EXPECT_TRUE(testsupport::logContains("E startRequest timed out."));
         }
     }
 }

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountInfoModel.h"
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/utils/httpsrequest.h"
 #include "RequestManage.h"
@@ -61,7 +61,7 @@ RequestManage* rm()
 std::string login(const TestAccount& a, const char* region = "eu")
 {
     const std::string code = rm()->Login(a.country, region, "DE", a.account, a.password);
-    accounttest::forbid(rm()->GetAuthCode());
+    testsupport::forbid(rm()->GetAuthCode());
     return code;
 }
 
@@ -98,7 +98,7 @@ Json::Value lastRequest(const std::string& path)
 std::string sentCode(const std::string& mainAccount)
 {
     const std::string code = cloud().controlGet("/control/account/code?account=" + mainAccount)["code"].asString();
-    accounttest::forbid(code);
+    testsupport::forbid(code);
     return code;
 }
 
@@ -112,7 +112,7 @@ protected:
                 scenario += ",";
             scenario += std::string(R"({"account": ")") + a.account + R"(", "country_code": ")" + a.country
                         + R"(", "password": ")" + a.password + "\", " + a.extra + "}";
-            accounttest::forbid(a.password);
+            testsupport::forbid(a.password);
         }
         scenario += "]}";
         cloud().loadScenario(parseJson(scenario));
@@ -128,11 +128,11 @@ protected:
             EXPECT_EQ(rejections.size(), m_rejectionsBefore) << rejections.toStyledString();
         }
         // Whatever the server handed out must not reach the log.
-        accounttest::forbid(rm()->GetAuthCode());
+        testsupport::forbid(rm()->GetAuthCode());
         for (const TestAccount& a : kAll) {
             const Json::Value state = cloud().controlGet(std::string("/control/account/state?account=") + a.account);
             for (const Json::Value& token : state["tokens"])
-                accounttest::forbid(token.asString());
+                testsupport::forbid(token.asString());
         }
     }
 
@@ -219,7 +219,7 @@ TEST_F(RequestManageTest, tamperedSignInBodiesAreRejectedByTheServer)
         EXPECT_FALSE(answer.isMember("data"));
     }
     for (const Json::Value& answer : cloud().requests("account", "/app/Login"))
-        accounttest::forbid(parseJson(answer["body"].asString())["signature"].asString());
+        testsupport::forbid(parseJson(answer["body"].asString())["signature"].asString());
 }
 
 TEST_F(RequestManageTest, signInFailuresAnswerTheirCodesAndLeaveNoAuthCode)
@@ -237,7 +237,7 @@ TEST_F(RequestManageTest, signInFailuresAnswerTheirCodesAndLeaveNoAuthCode)
     cloud().clearRequests();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        accounttest::forbid(row.account.password);
+        testsupport::forbid(row.account.password);
         EXPECT_EQ(login(row.account), row.expected);
         EXPECT_EQ(rm()->GetAuthCode(), "");
     }
@@ -329,7 +329,7 @@ TEST_F(RequestManageTest, codeRequestAndConfirmationFailures)
     cloud().clearRequests();
     EXPECT_EQ(rm()->GetLoginCode(), "");
     EXPECT_EQ(cloud().requests("account").size(), 0u);
-    EXPECT_TRUE(accounttest::logContains("GetLoginCode 非法账号"));
+    EXPECT_TRUE(testsupport::logContains("GetLoginCode 非法账号"));
 
     ASSERT_EQ(login(kDan), "87");
     for (const char* body : {"", "garbage", "{}"}) {
@@ -347,7 +347,7 @@ TEST_F(RequestManageTest, accountSettingFillsTheRecordWithTheToken)
     AccountInfo_t info;
     ASSERT_EQ(rm()->GetAccountInfo(info), 0);
     EXPECT_FALSE(info.token.isEmpty());
-    accounttest::forbid(info.token.toStdString());
+    testsupport::forbid(info.token.toStdString());
     EXPECT_EQ(info.nick_name, "Ann");
     EXPECT_EQ(info.account, "ann@example.com");
     EXPECT_EQ(info.mail, "ann@example.com");
@@ -557,9 +557,9 @@ TEST_F(RequestManageTest, regionSelectsItsBaseAddressAndUnknownOnesFallBackToCn)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.region);
         EXPECT_EQ(rm()->Login("1", row.region, "US", "x@example.com", "Some#pass-999"), "-1");
-        const size_t before = accounttest::logLines().size();
+        const size_t before = testsupport::logLines().size();
         EXPECT_EQ(rm()->GetServerDomain().toStdString(), row.address);
-        const std::vector<std::string> lines = accounttest::logLines();
+        const std::vector<std::string> lines = testsupport::logLines();
         const bool logged = lines.size() > before
                             && lines[before] == "E Domain name matching failed! Please check the Default Domain";
         EXPECT_EQ(logged, row.error);
@@ -629,7 +629,7 @@ TEST_F(RequestManageTest, concurrentOperationsSeeWholeFields)
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(login(i % 2 ? kAnn : kHal), "0");
-        accounttest::forbid(rm()->GetAuthCode());
+        testsupport::forbid(rm()->GetAuthCode());
     }
     done = true;
     for (std::thread& t : readers)

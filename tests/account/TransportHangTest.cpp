@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/utils/httpsrequest.h"
 
@@ -27,7 +27,7 @@ TEST(TransportHangTest, silentServerEndsTheCallAfterTenSecondsWithAnEmptyAnswer)
     EXPECT_EQ(answer, "");
     EXPECT_GE(seconds, 9.9);
     EXPECT_LT(seconds, 13.0);
-    EXPECT_TRUE(accounttest::logContains("E httpsPost Error:Timeout was reached"));
+    EXPECT_TRUE(testsupport::logContains("E httpsPost Error:Timeout was reached"));
 }
 
 }  // namespace

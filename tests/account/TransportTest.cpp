@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/utils/httpsrequest.h"
 #include "TempHome.h"
@@ -53,7 +53,7 @@ protected:
 TEST_F(TransportTest, everyFormSendsExactlyItsHeaderLinesInOrder)
 {
     const std::string token = "tok-9f3a1c77e2";
-    accounttest::forbid(token);
+    testsupport::forbid(token);
     const std::string tail1 = "AppId:Navlo", tail2 = "ProjectId:Navlo Security", tail3 = "AppSecret:" + secret;
     struct Row {
         const char* name;
@@ -132,7 +132,7 @@ TEST_F(TransportTest, missingAvatarFileFailsWithoutSending)
                               "/nonexistent/avatar.png", "one"),
               "");
     EXPECT_TRUE(server.requests().empty());
-    EXPECT_TRUE(accounttest::logContains("httpsPost[3] Error:"));
+    EXPECT_TRUE(testsupport::logContains("httpsPost[3] Error:"));
 }
 
 TEST_F(TransportTest, answersAreReturnedWhateverTheStatus)
@@ -182,10 +182,10 @@ TEST_F(TransportTest, failedExchangesGiveAnEmptyAnswerAndAnErrorLine)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.arrange();
-        const size_t before = accounttest::logLines().size();
+        const size_t before = testsupport::logLines().size();
         EXPECT_EQ(httpsPost(QString::fromStdString(row.url), "{\"a\":1}"), "");
         bool errorLogged = false;
-        const std::vector<std::string> lines = accounttest::logLines();
+        const std::vector<std::string> lines = testsupport::logLines();
         for (size_t i = before; i < lines.size(); ++i)
             errorLogged = errorLogged || lines[i].rfind("E httpsPost Error:", 0) == 0;
         EXPECT_TRUE(errorLogged);
@@ -211,9 +211,9 @@ TEST_F(TransportTest, logShowsMasksInPlaceOfTokensAndCodes)
     const std::string token = "tok-5e6f7a8b9c";
     const std::string answerToken = "at-77a1b2c3d4";
     const std::string authCode = "ac-0d9e8f7a6b";
-    accounttest::forbid(token);
-    accounttest::forbid(answerToken);
-    accounttest::forbid(authCode);
+    testsupport::forbid(token);
+    testsupport::forbid(answerToken);
+    testsupport::forbid(authCode);
     Json::Value script;
     script["listener"] = "account";
     script["path"] = "/echo";
@@ -228,8 +228,8 @@ TEST_F(TransportTest, logShowsMasksInPlaceOfTokensAndCodes)
                               + "--header 'Content-Type: application/x-www-form-urlencoded'"
                                 "--header 'token:******'--header 'pcv:1.0.0'--header 'AppId:Navlo'"
                                 "--header 'ProjectId:Navlo Security'--header 'AppSecret:******'";
-    EXPECT_TRUE(accounttest::logContains(trace));
-    EXPECT_TRUE(accounttest::logContains("\"access_token\":\"******\",\"auth_code\" : \"******\""));
+    EXPECT_TRUE(testsupport::logContains(trace));
+    EXPECT_TRUE(testsupport::logContains("\"access_token\":\"******\",\"auth_code\" : \"******\""));
 }
 
 }  // namespace

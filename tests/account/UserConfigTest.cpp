@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/utils/httpsrequest.h"
 #include "EncrptyUserConfig.h"
@@ -40,7 +40,7 @@ protected:
         std::ofstream(path) << R"({"account_server": {"scramble_suffix": "qv"}})";
         setenv("OMBREL_DEPLOYMENT", path.c_str(), 1);
         deployment::reload();
-        accounttest::forbid(kPassword);
+        testsupport::forbid(kPassword);
     }
     static void TearDownTestSuite()
     {
@@ -217,12 +217,12 @@ TEST_F(UserConfigTest, handWrittenFilesFollowTheReadingRules)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         writeFile(row.text);
-        const size_t before = accounttest::logLines().size();
+        const size_t before = testsupport::logLines().size();
         const LoggedInfo_t loaded = store()->LoadUserInfo();
         EXPECT_EQ(loaded.nCountryCode, row.countryCode);
         EXPECT_EQ(loaded.sAccount.toStdString(), row.account);
         EXPECT_EQ(loaded.sPassword.toStdString(), row.password);
-        const std::vector<std::string> lines = accounttest::logLines();
+        const std::vector<std::string> lines = testsupport::logLines();
         EXPECT_EQ(lines.size() - before, row.errorLine ? 1u : 0u);
         if (row.errorLine && lines.size() > before) {
             EXPECT_EQ(lines[before], row.errorLine);
@@ -235,7 +235,7 @@ TEST_F(UserConfigTest, missingFileGivesTheDefaultRecordAndAnErrorLine)
     const LoggedInfo_t loaded = store()->LoadUserInfo();
     EXPECT_EQ(loaded.nCountryCode, -1);
     EXPECT_TRUE(loaded.sAccount.isEmpty() && loaded.sPassword.isEmpty() && loaded.sHeadPath.isEmpty());
-    EXPECT_TRUE(accounttest::logContains("E Can't find configData.json to [Read], Please check file location! :"
+    EXPECT_TRUE(testsupport::logContains("E Can't find configData.json to [Read], Please check file location! :"
                                          + EncrptyUserConfig::ConfigFilePath().toStdString()));
 }
 
@@ -244,7 +244,7 @@ TEST_F(UserConfigTest, unwritableFileIsReportedAndLeavesNothingHalfWritten)
     // A folder in the file's place: nothing can be written there.
     QDir().mkpath(EncrptyUserConfig::ConfigFilePath());
     store()->SaveUserInfo(sample());
-    EXPECT_TRUE(accounttest::logContains("E Can't open configData.json to [ReadWrite]! :"
+    EXPECT_TRUE(testsupport::logContains("E Can't open configData.json to [ReadWrite]! :"
                                          + EncrptyUserConfig::ConfigFilePath().toStdString()));
     EXPECT_EQ(store()->LoadUserInfo().nCountryCode, -1);
 }

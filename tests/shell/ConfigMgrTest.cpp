@@ -18,8 +18,8 @@
 #include "TestApplication.h"
 
 namespace fs = std::filesystem;
-using shelltest::readFile;
-using shelltest::writeFile;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -27,7 +27,7 @@ class ConfigMgrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        shelltest::testApplication();
+        testsupport::testApplication();
         m_data = m_home.dataDir(QCoreApplication::applicationName().toStdString());
         m_settingsFile = m_data + "/setup/settingData.json";
         config()->SetDeviceLookup(nullptr);

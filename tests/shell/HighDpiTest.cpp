@@ -59,9 +59,9 @@ public:
             return;
         kill(m_pid, SIGTERM);
         int status = 0;
-        if (!shelltest::waitForPid(m_pid, 10s, &status)) {
+        if (!testsupport::waitForPid(m_pid, 10s, &status)) {
             kill(m_pid, SIGKILL);
-            shelltest::waitForPid(m_pid, 10s, &status);
+            testsupport::waitForPid(m_pid, 10s, &status);
         }
         m_pid = -1;
     }
@@ -93,15 +93,15 @@ TEST(HighDpiTest, scalingIsOnOnlyForDesktopsBeyondFullHd)
         VirtualDisplay display;
         ASSERT_TRUE(display.start(row.width, row.height));
         testsupport::TempHome home;
-        shelltest::ChildOptions options;
+        testsupport::ChildOptions options;
         options.set["DISPLAY"] = display.display();
         options.set["QT_QPA_PLATFORM"] = "xcb";
         options.set["OMBREL_TEST_HOOK"] = "quit";
         options.output = home.path() + "/out.txt";
-        shelltest::ChildProcess client;
+        testsupport::ChildProcess client;
         ASSERT_TRUE(client.start(OMBREL_PROGRAM, options));
         ASSERT_TRUE(client.waitForExit(30s));
-        const std::string output = shelltest::readFile(options.output);
+        const std::string output = testsupport::readFile(options.output);
         EXPECT_TRUE(WIFEXITED(client.status()) && WEXITSTATUS(client.status()) == 0) << output;
         const std::string measured =
             "width: " + std::to_string(row.width) + "  height: " + std::to_string(row.height);

@@ -48,7 +48,7 @@ TEST(SingleInstanceTest, secondHolderIsRefusedUntilTheFirstReleases)
     osapi::SingleInstance first("Zavin_Hub");
     osapi::SingleInstance second("Zavin_Hub");
     ASSERT_TRUE(first.tryAcquire());
-    EXPECT_EQ(std::atoi(shelltest::readFile(osapi::SingleInstance::lockPath("Zavin_Hub")).c_str()), getpid());
+    EXPECT_EQ(std::atoi(testsupport::readFile(osapi::SingleInstance::lockPath("Zavin_Hub")).c_str()), getpid());
     EXPECT_FALSE(second.tryAcquire());
     EXPECT_FALSE(second.isHeld());
     first.release();
@@ -63,7 +63,7 @@ TEST(SingleInstanceTest, lockFileOfAnotherOwnerIsNotUsed)
         GTEST_SKIP() << "making a file of another owner needs root";
     testsupport::TempHome home;
     const std::string path = osapi::SingleInstance::lockPath("Zavin_Hub");
-    shelltest::writeFile(path, "");
+    testsupport::writeFile(path, "");
     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
     osapi::SingleInstance instance("Zavin_Hub");
     EXPECT_FALSE(instance.tryAcquire());
@@ -82,19 +82,19 @@ TEST(ProcessExitTest, terminateFlushesLogsAndSkipsExitHandlers)
         FLAGS_logbufsecs = 3600;
         google::InitGoogleLogging("osapi_exit");
         static std::string markerPath = marker;
-        std::atexit([] { shelltest::writeFile(markerPath, "ran"); });
+        std::atexit([] { testsupport::writeFile(markerPath, "ran"); });
         LOG(WARNING) << "buffered line before the end";
         osapi::terminateProcess(3);
     }
     int status = 0;
-    ASSERT_TRUE(shelltest::waitForPid(child, 20s, &status));
+    ASSERT_TRUE(testsupport::waitForPid(child, 20s, &status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_FALSE(fs::exists(marker)) << "no exit handler runs";
     std::string text;
     for (const auto& entry : fs::directory_iterator(logs))
         if (entry.is_regular_file())
-            text += shelltest::readFile(entry.path().string());
+            text += testsupport::readFile(entry.path().string());
     EXPECT_NE(text.find("buffered line before the end"), std::string::npos);
 }
 

@@ -23,10 +23,10 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using shelltest::ChildOptions;
-using shelltest::ChildProcess;
-using shelltest::pollUntil;
-using shelltest::readFile;
+using testsupport::ChildOptions;
+using testsupport::ChildProcess;
+using testsupport::pollUntil;
+using testsupport::readFile;
 
 namespace {
 
@@ -116,7 +116,7 @@ std::string logText(const std::string& logFolder)
 
 void setAgeInDays(const std::string& path, int days)
 {
-    shelltest::writeFile(path, "old\n");
+    testsupport::writeFile(path, "old\n");
     const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * days);
     fs::last_write_time(path, when);
 }
@@ -281,7 +281,7 @@ TEST_F(ShellProcessTest, restartStartsANewCopyWithoutArgumentsThatHoldsTheKey)
 
     kill(fresh, SIGTERM);
     int status = 0;
-    freshEnded = shelltest::waitForPid(fresh, 20s, &status);
+    freshEnded = testsupport::waitForPid(fresh, 20s, &status);
     ASSERT_TRUE(freshEnded);
     EXPECT_TRUE(exitedWith(status, 0));
 }

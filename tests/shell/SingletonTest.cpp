@@ -94,7 +94,7 @@ TEST(SingletonTest, laterInstancesAreDestroyedFirstAtExit)
         order += c;
     close(fds[0]);
     int status = 0;
-    ASSERT_TRUE(shelltest::waitForPid(child, std::chrono::seconds(10), &status));
+    ASSERT_TRUE(testsupport::waitForPid(child, std::chrono::seconds(10), &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(order, "CBA");
 }

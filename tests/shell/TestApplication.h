@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace shelltest {
+namespace testsupport {
 
 // The Qt application object of a test program, made on first use and kept for the
 // program's life: the data folder is named after the program through it.
@@ -16,4 +16,4 @@ inline QCoreApplication* testApplication()
     return app;
 }
 
-}  // namespace shelltest
+}  // namespace testsupport

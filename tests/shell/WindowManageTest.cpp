@@ -27,7 +27,7 @@ QString loginText()
 
 TEST(WindowManageTest, doubledSuffixNamesFindTheCompiledInCatalogues)
 {
-    shelltest::testApplication();
+    testsupport::testApplication();
     struct Row {
         int language;
         const char* expected;
@@ -45,7 +45,7 @@ TEST(WindowManageTest, doubledSuffixNamesFindTheCompiledInCatalogues)
 
 TEST(WindowManageTest, compositionRootInstallsTheChosenLanguage)
 {
-    shelltest::testApplication();
+    testsupport::testApplication();
     testsupport::TempHome home;
     {
         WindowManage english(LANGUAGE_ENGLISH);
@@ -59,7 +59,7 @@ TEST(WindowManageTest, compositionRootInstallsTheChosenLanguage)
 TEST(WindowManageTest, logCleanupRunsAgainOnEveryTimerExpiry)
 {
     namespace fs = std::filesystem;
-    shelltest::testApplication();
+    testsupport::testApplication();
     testsupport::TempHome home;
     const std::string logs = AppPaths::LogFolder().toStdString();
     fs::create_directories(logs);
@@ -67,7 +67,7 @@ TEST(WindowManageTest, logCleanupRunsAgainOnEveryTimerExpiry)
 
     // A file that has become old since the start goes at the next expiry.
     const std::string stale = logs + "/stale.log";
-    shelltest::writeFile(stale, "old\n");
+    testsupport::writeFile(stale, "old\n");
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(24 * 15));
     QTimer* timer = root.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_Login.h"
 #include "Common/AccountInfoModel.h"
@@ -33,7 +33,7 @@ std::string mintCode(const std::string& account)
 {
     const std::string code =
         cloud().control("/control/account_service/code", parseJson(R"({"account": ")" + account + "\"}"))["code"].asString();
-    accounttest::forbid(code);
+    testsupport::forbid(code);
     return code;
 }
 
@@ -121,8 +121,8 @@ protected:
     {
         cloud().loadScenario(parseJson(R"({"accounts": [{"account": "ann@example.com", "country_code": "49",
             "password": "Ann#pass-7391", "nick_name": "Ann", "id": "acc-ann"}]})"));
-        accounttest::forbid("Ann#pass-7391");
-        accounttest::forbid(cloud().secret("sdk_app_secret"));
+        testsupport::forbid("Ann#pass-7391");
+        testsupport::forbid(cloud().secret("sdk_app_secret"));
     }
 
     // Records every sig_LoginCB on the GUI thread, as WindowManage's connection delivers it.
@@ -220,8 +220,8 @@ TEST_F(CloudSignInTest, aPasswordSignInReachesTheCloudAndRemembersTheAccount)
     TavrinTokenInfo token;
     getSharedTavrin()->getTokenInfo(&token);
     ASSERT_FALSE(token.iotToken.empty());
-    accounttest::forbid(token.iotToken);
-    accounttest::forbid(token.refreshToken);
+    testsupport::forbid(token.iotToken);
+    testsupport::forbid(token.refreshToken);
     EXPECT_EQ(loginSignals.names.mid(0, 2), (QStringList{"sig_Logging", "sig_AuthCode(<code>)"}));
     ASSERT_TRUE(waitUntil([&] { return sameAccount != -1; }, 5000));
     EXPECT_EQ(sameAccount, 0);

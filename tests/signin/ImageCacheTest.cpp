@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "Common/NetworkImageCache.h"
 #include "Common/SharedConstants.h"

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_ConfigInfo.h"
 #include "BL/BL_Login.h"
@@ -65,14 +65,14 @@ void forbidTokensOf(const std::string& account)
 {
     const Json::Value state = cloud().controlGet("/control/account/state?account=" + account);
     for (const Json::Value& token : state["tokens"])
-        accounttest::forbid(token.asString());
+        testsupport::forbid(token.asString());
 }
 
 // Signs the request manager in directly (no signal), so profile operations have a token.
 void signInDirectly(const TestAccount& a, const char* region = "eu")
 {
     ASSERT_EQ(rm()->Login(std::to_string(a.country), region, "DE", a.account, a.password), "0");
-    accounttest::forbid(rm()->GetAuthCode());
+    testsupport::forbid(rm()->GetAuthCode());
     forbidTokensOf(a.account);
 }
 
@@ -90,7 +90,7 @@ void setTokens(const std::string& account, const char* state)
 std::string sentCode(const std::string& mainAccount)
 {
     const std::string code = cloud().controlGet("/control/account/code?account=" + mainAccount)["code"].asString();
-    accounttest::forbid(code);
+    testsupport::forbid(code);
     return code;
 }
 
@@ -112,12 +112,12 @@ public:
                 scenario += ",";
             scenario += std::string(R"({"account": ")") + a.account + R"(", "country_code": ")"
                         + std::to_string(a.country) + R"(", "password": ")" + a.password + "\", " + a.extra + "}";
-            accounttest::forbid(a.password);
+            testsupport::forbid(a.password);
         }
         // A login whose country code is no number cannot be remembered.
         scenario += R"(, {"account": "ida@example.com", "country_code": "x1", "password": "Ida#pass-4471",
             "nick_name": "Ida"})";
-        accounttest::forbid("Ida#pass-4471");
+        testsupport::forbid("Ida#pass-4471");
         scenario += R"(], "customer_config": {"onlineCustomerStatus": 1, "onlineCustomer": 2,
             "phoneCustomerStatus": 1, "phoneCustomer": "+49 30 555", "emailCustomerStatus": 0,
             "emailCustomer": "help@example.com"}})";
@@ -132,7 +132,7 @@ public:
         QThreadPool::globalInstance()->waitForDone();
         signintest::settle(50);
         forbidTokensOf(kAnn.account);
-        accounttest::forbid(rm()->GetAuthCode());
+        testsupport::forbid(rm()->GetAuthCode());
     }
 
     // Runs one step and waits for a signal starting with `last`, then a little longer, so a
@@ -190,7 +190,7 @@ TEST_F(LoginTest, everySignInResultCodeGivesItsSignalsAndNoOther)
         const QStringList got = expectRun([&] { row.step(this); }, row.expected.last());
         EXPECT_EQ(got, row.expected) << row.what;
     }
-    EXPECT_TRUE(accounttest::logContains("SMS Send Error!"));
+    EXPECT_TRUE(testsupport::logContains("SMS Send Error!"));
 }
 
 TEST_F(LoginTest, everyConfirmationResultCodeGivesItsSignal)
@@ -350,7 +350,7 @@ TEST_F(LoginTest, aTokenCheckKeepsFurtherChecksOffForItsGuardTime)
     // A job ends after its request was answered.
     QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(requestCount("account", "/app/GetAccountSetting"), 1);
-    EXPECT_TRUE(accounttest::logContains("Last JudgeToken in 10s."));
+    EXPECT_TRUE(testsupport::logContains("Last JudgeToken in 10s."));
 
     // After the guard time a check goes out again; an expired token ends the session.
     waitUntil([&] { return sinceFirst.elapsed() > kTokenGuardMs + 100; }, kTokenGuardMs + 1000);
@@ -363,7 +363,7 @@ TEST_F(LoginTest, aTokenCheckKeepsFurtherChecksOffForItsGuardTime)
 TEST_F(LoginTest, anAccountRecordWhoseLoginCannotBeRememberedStoresNothing)
 {
     ASSERT_EQ(rm()->Login("x1", "eu", "DE", "ida@example.com", "Ida#pass-4471"), "0");
-    accounttest::forbid(rm()->GetAuthCode());
+    testsupport::forbid(rm()->GetAuthCode());
     forbidTokensOf("ida@example.com");
     AccountInfo_t before;
     before.nick_name = "before";

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_NetworkMonitor.h"
 #include "QtWait.h"
@@ -24,7 +24,7 @@ using testsupport::waitUntil;
 int logCount(const std::string& text)
 {
     int count = 0;
-    for (const std::string& line : accounttest::logLines())
+    for (const std::string& line : testsupport::logLines())
         count += line.find(text) != std::string::npos ? 1 : 0;
     return count;
 }

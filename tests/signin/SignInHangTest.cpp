@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_Login.h"
 #include "Common/NetworkImageCache.h"
@@ -27,7 +27,7 @@ TEST(SignInHangTest, aSilentServerEndsInTheErrorSignalsAfterTheTimeOuts)
 {
     cloud().loadScenario(parseJson(R"({"accounts": [{"account": "ann@example.com", "country_code": "49",
         "password": "Ann#pass-7391"}]})"));
-    accounttest::forbid("Ann#pass-7391");
+    testsupport::forbid("Ann#pass-7391");
     BL_Login login;
     const signintest::PoolDrain drain;
     signintest::LoginSignals recorded(&login);

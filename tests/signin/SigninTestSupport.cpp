@@ -4,7 +4,7 @@
 
 #include <QThreadPool>
 
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "BL/BL_Login.h"
 #include "QtWait.h"
@@ -58,7 +58,7 @@ LoginSignals::LoginSignals(BL_Login* login)
     connect(login, &BL_Login::sig_AuthCode, this,
             [this](QString code) {
                 lastAuthCode = code;
-                accounttest::forbid(code.toStdString());
+                testsupport::forbid(code.toStdString());
                 add(code.isEmpty() ? QStringLiteral("sig_AuthCode()") : QStringLiteral("sig_AuthCode(<code>)"));
             },
             q);

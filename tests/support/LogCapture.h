@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-// Every test program of the account area logs with INFO enabled into a file of its own and
+// A test program that links this capture logs with INFO enabled into a file of its own and
 // into memory; when the program ends, the log must contain none of the texts given to
 // forbid() (passwords, tokens, codes, secrets seen during the run).
-namespace accounttest {
+namespace testsupport {
 
 void forbid(const std::string& secret);
 // Lines logged so far (severity letter, then the message).
 std::vector<std::string> logLines();
 bool logContains(const std::string& text);
 
-}  // namespace accounttest
+}  // namespace testsupport

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace shelltest {
+namespace testsupport {
 
 namespace {
 
@@ -121,4 +121,4 @@ void writeFile(const std::string& path, const std::string& content)
     out << content;
 }
 
-}  // namespace shelltest
+}  // namespace testsupport

@@ -1,48 +1,24 @@
-// Renders the look for a person to check, under a real X server:
-//   xvfb-run -a <build>/tests/bin/ui_preview <output folder>
-// writes network_tips_zh_CN.png, network_tips_en_US.png (the network notice in both
-// languages), push_buttons.png (every push-button style, enabled and disabled) and
-// images.png (every compiled-in image of both trees).
+// The look in the gallery (look/): the network notice in both languages, every
+// push-button style enabled and disabled, and every compiled-in image of both trees.
 
-#include <cstdio>
-#include <memory>
-
-#include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QTranslator>
 #include <QWidget>
 
+#include "Gallery.h"
 #include "UI/MainWindow/UI_NetworkTips.h"
 #include "UI/MainWindow/UI_PushButton.h"
 #include "UiTestTables.h"
 
 namespace {
 
-bool save(QWidget& widget, const QString& file)
+QImage networkTips()
 {
-    widget.show();
-    QApplication::processEvents();
-    const bool ok = widget.grab().save(file, "PNG");
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
-    widget.hide();
-    return ok;
-}
-
-bool renderNetworkTips(const QString& outDir, const QString& language)
-{
-    std::unique_ptr<QTranslator> translator(loadTranslation("Navlo", language));
-    if (!translator)
-        return false;
-    QApplication::installTranslator(translator.get());
     UI_NetworkTips tips;
-    const bool ok = save(tips, outDir + "/network_tips_" + language + ".png");
-    QApplication::removeTranslator(translator.get());
-    return ok;
+    return gallery::shot(tips);
 }
 
 QList<int> styleNumbers()
@@ -55,7 +31,7 @@ QList<int> styleNumbers()
     return numbers;
 }
 
-bool renderPushButtons(const QString& outDir)
+QImage pushButtons()
 {
     QWidget strip;
     strip.setObjectName("strip");
@@ -79,12 +55,12 @@ bool renderPushButtons(const QString& outDir)
             grid->addWidget(button, row + 1 + state, column);
         }
     }
-    return save(strip, outDir + "/push_buttons.png");
+    return gallery::shot(strip);
 }
 
 // One tile per image: the picture scaled into a 96 x 72 cell on a checkered ground, so
 // transparent parts show.
-bool renderImageSheet(const QString& outDir)
+QImage imageSheet()
 {
     QStringList paths;
     for (const ImageRow& row : readImageTable())
@@ -118,27 +94,13 @@ bool renderImageSheet(const QString& outDir)
         painter.drawText(cell.adjusted(2, cellH - 16, -2, 0), Qt::AlignCenter, tree + name);
     }
     painter.end();
-    const QString file = outDir + "/images.png";
-    const bool ok = sheet.save(file, "PNG");
-    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
-    return ok;
+    return sheet;
 }
+
+const int registered = gallery::add({
+    {"look", "network_tips", networkTips},
+    {"look", "push_buttons", pushButtons, false},
+    {"look", "images", imageSheet, false},
+});
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    // The client's application font; fontconfig maps it to the installed CJK face.
-    QApplication::setFont(QFont("Microsoft YaHei"));
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("ui-preview");
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
-        return 1;
-    }
-    bool ok = renderNetworkTips(outDir, "zh_CN");
-    ok = renderNetworkTips(outDir, "en_US") && ok;
-    ok = renderPushButtons(outDir) && ok;
-    ok = renderImageSheet(outDir) && ok;
-    return ok ? 0 : 1;
-}

@@ -1,4 +1,4 @@
-#include "AccountTestLog.h"
+#include "LogCapture.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <glog/logging.h>
 #include <gtest/gtest.h>
 
-namespace accounttest {
+namespace testsupport {
 namespace {
 
 struct Store {
@@ -41,7 +41,7 @@ public:
         FLAGS_minloglevel = 0;
         FLAGS_logbuflevel = -1;
         FLAGS_stderrthreshold = google::GLOG_FATAL;
-        const char* dir = std::getenv("OMBREL_ACCOUNT_LOG_DIR");
+        const char* dir = std::getenv("OMBREL_TEST_LOG_DIR");
         FLAGS_log_dir = dir ? dir : "/tmp";
         // Log files carry the program's name, so parallel programs keep theirs apart.
         google::InitGoogleLogging(program_invocation_short_name);
@@ -89,4 +89,4 @@ bool logContains(const std::string& text)
 // Registered before main runs, so every test program of the area is scanned.
 const ::testing::Environment* const g_logScan = ::testing::AddGlobalTestEnvironment(new LogScan());
 
-}  // namespace accounttest
+}  // namespace testsupport

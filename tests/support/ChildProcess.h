@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace shelltest {
+namespace testsupport {
 
 // How a child program is started: on top of this process's environment, `set` adds or
 // replaces variables and `unset` removes them; standard output and error go to `output`.
@@ -65,4 +65,4 @@ bool pollUntil(Condition condition, std::chrono::milliseconds timeout)
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 
-}  // namespace shelltest
+}  // namespace testsupport

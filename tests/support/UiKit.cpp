@@ -1,0 +1,339 @@
+#include "UiKit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QTranslator>
+#include <QWindow>
+
+#include "Common/ConfigMgr.h"
+#include "Common/LanguageStyle.h"
+#include "QtWait.h"
+
+// The compiled-in images, translations and country tables live in static libraries;
+// naming their initialisers links them into every widget test program.
+static void initClientResources()
+{
+    Q_INIT_RESOURCE(look_resources);
+    Q_INIT_RESOURCE(area);
+}
+
+namespace uikit {
+
+void ensureClientResources()
+{
+    initClientResources();
+}
+
+// ---- mouse and keyboard ---------------------------------------------------------------
+
+QPoint pointIn(const QWidget* widget, QPoint pos)
+{
+    return pos.isNull() ? widget->rect().center() : pos;
+}
+
+void click(QWidget* widget, Qt::MouseButton button, QPoint pos, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(widget, button, modifiers, pointIn(widget, pos));
+}
+
+void doubleClick(QWidget* widget, QPoint pos, Qt::MouseButton button)
+{
+    const QPoint at = pointIn(widget, pos);
+    QTest::mousePress(widget, button, Qt::NoModifier, at);
+    QTest::mouseRelease(widget, button, Qt::NoModifier, at);
+    QTest::mouseDClick(widget, button, Qt::NoModifier, at);
+    QTest::mouseRelease(widget, button, Qt::NoModifier, at);
+}
+
+void press(QWidget* widget, QPoint pos, Qt::MouseButton button)
+{
+    QTest::mousePress(widget, button, Qt::NoModifier, pointIn(widget, pos));
+}
+
+void release(QWidget* widget, QPoint pos, Qt::MouseButton button)
+{
+    QTest::mouseRelease(widget, button, Qt::NoModifier, pointIn(widget, pos));
+}
+
+void drag(QWidget* widget, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(widget, text);
+}
+
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget, key, modifiers);
+}
+
+void keyDown(QWidget* widget, Qt::Key key, bool autoRepeat)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &event);
+}
+
+void keyUp(QWidget* widget, Qt::Key key, bool autoRepeat)
+{
+    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(widget, &event);
+}
+
+QWidget* focusIn(const QWidget* anyWidgetOfTheWindow)
+{
+    return anyWidgetOfTheWindow ? anyWidgetOfTheWindow->window()->focusWidget() : nullptr;
+}
+
+// ---- waiting --------------------------------------------------------------------------
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    return testsupport::waitUntil(done, timeoutMs);
+}
+
+bool waitForSignal(QSignalSpy& spy, int count, int timeoutMs)
+{
+    return testsupport::waitUntil([&] { return spy.count() >= count; }, timeoutMs);
+}
+
+void settle(int ms)
+{
+    testsupport::waitUntil([] { return false; }, ms);
+}
+
+// ---- pictures -------------------------------------------------------------------------
+
+QImage grab(QWidget* widget)
+{
+    QCoreApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+QImage grabScreen(const QRect& globalRect)
+{
+    QScreen* screen = QGuiApplication::screenAt(globalRect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    QCoreApplication::processEvents();
+    const QRect local = globalRect.translated(-screen->geometry().topLeft());
+    return screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage();
+}
+
+QColor pixel(const QImage& image, QPoint pos)
+{
+    return image.valid(pos) ? QColor(image.pixel(pos)) : QColor();
+}
+
+QColor pixel(QWidget* widget, QPoint pos)
+{
+    const QImage image = grab(widget);
+    const qreal ratio = image.devicePixelRatio();
+    return pixel(image, QPoint(qRound(pos.x() * ratio), qRound(pos.y() * ratio)));
+}
+
+bool sameColor(const QColor& a, const QColor& b, int tolerance)
+{
+    return a.isValid() && b.isValid() && std::abs(a.red() - b.red()) <= tolerance
+           && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance
+           && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QString savePng(const QImage& image, const QString& name)
+{
+    QString folder = qEnvironmentVariable("OMBREL_TEST_OUTPUT_DIR");
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QDir().mkpath(folder);
+    const QString path = folder + "/" + name + (name.endsWith(".png") ? "" : ".png");
+    return image.save(path, "PNG") ? path : QString();
+}
+
+// ---- texts and languages --------------------------------------------------------------
+
+QStringList languages()
+{
+    return {"zh-CN", "en-US"};
+}
+
+LanguageScope::LanguageScope(const QString& code) : m_code(code)
+{
+    ConfigMgr* config = ConfigMgr::getInstance();
+    m_previous = config->GetCurLanguage();
+    config->SetLanguage(code, false);
+    m_translator = new QTranslator;
+    const int nLanguage = LanguageStyleFromCode(code);
+    if (!m_translator->load(TranslationFileFor(nLanguage), QCoreApplication::applicationDirPath()))
+        ADD_FAILURE() << "the compiled-in translation for " << code.toStdString() << " did not load";
+    QCoreApplication::installTranslator(m_translator);
+}
+
+LanguageScope::~LanguageScope()
+{
+    QCoreApplication::removeTranslator(m_translator);
+    delete m_translator;
+    ConfigMgr::getInstance()->SetLanguage(m_previous, false);
+}
+
+bool LanguageScope::english() const
+{
+    return LanguageStyleFromCode(m_code) == LANGUAGE_ENGLISH;
+}
+
+namespace {
+
+// key -> whether some translation differs from the key itself.
+const QHash<QString, bool>& keyTable()
+{
+    static const QHash<QString, bool> table = [] {
+        QHash<QString, bool> keys;
+        QFile file(QStringLiteral(OMBREL_UIKIT_TEXT_TABLE));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "cannot read the text table " << OMBREL_UIKIT_TEXT_TABLE;
+            return keys;
+        }
+        QTextStream in(&file);
+        in.setCodec("UTF-8");
+        bool header = true;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.trimmed().isEmpty() || line.startsWith('#'))
+                continue;
+            if (header) {
+                header = false;
+                continue;
+            }
+            const QStringList f = line.split('\t');
+            if (f.size() == 3)
+                keys.insert(f.at(0), f.at(1) != f.at(0) || f.at(2) != f.at(0));
+        }
+        return keys;
+    }();
+    return table;
+}
+
+void addText(QStringList& texts, const QString& text)
+{
+    if (!text.isEmpty())
+        texts << text;
+}
+
+}  // namespace
+
+QStringList visibleTexts(const QWidget* root)
+{
+    QStringList texts;
+    if (!root)
+        return texts;
+    QList<const QWidget*> widgets{root};
+    for (const QWidget* w : root->findChildren<QWidget*>())
+        widgets << w;
+    for (const QWidget* w : widgets) {
+        if (!w->isVisibleTo(root) && w != root)
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w))
+            addText(texts, label->text());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            addText(texts, button->text());
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            addText(texts, edit->text());
+            addText(texts, edit->placeholderText());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                addText(texts, combo->itemText(i));
+        }
+        addText(texts, w->toolTip());
+        if (w->isWindow())
+            addText(texts, w->windowTitle());
+    }
+    return texts;
+}
+
+QStringList rawKeysShown(const QWidget* root)
+{
+    QStringList raw;
+    const QHash<QString, bool>& keys = keyTable();
+    for (const QString& text : visibleTexts(root)) {
+        const auto it = keys.constFind(text);
+        if (it != keys.constEnd() && it.value())
+            raw << text;
+    }
+    return raw;
+}
+
+// ---- the desktop, the clipboard, the event loop --------------------------------------
+
+UrlRecorder::UrlRecorder(const QStringList& schemes) : m_schemes(schemes)
+{
+    for (const QString& scheme : m_schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+UrlRecorder::~UrlRecorder()
+{
+    for (const QString& scheme : m_schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void setClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+std::optional<int> exitCodeOf(const std::function<void()>& action, int timeoutMs)
+{
+    // The application's own event loop, as in the program: QCoreApplication::exit leaves
+    // a flag behind that makes every later nested event loop return at once, and only
+    // QCoreApplication::exec clears it again.
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(0);
+    });
+    guard.start(timeoutMs);
+    QTimer::singleShot(0, [&] { action(); });
+    const int code = QCoreApplication::exec();
+    if (timedOut)
+        return std::nullopt;
+    return code;
+}
+
+void hideModalWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const bool blocking = w->isModal() || w->windowType() == Qt::Popup;
+        if (w->isVisible() && blocking)
+            w->hide();
+    }
+    QCoreApplication::processEvents();
+}
+
+}  // namespace uikit
