@@ -56,12 +56,18 @@ public:
     explicit CommandLog(UI_PTZ& panel)
     {
         m_clock.start();
-        QObject::connect(&panel, &UI_PTZ::sig_PTZControl, &panel,
+        m_connection = QObject::connect(&panel, &UI_PTZ::sig_PTZControl, &panel,
                          [this](bool bStart, const QString& sIotId, int nAction, int nSpeed) {
                              commands.push_back({bStart, sIotId, nAction, nSpeed});
                              times.push_back(m_clock.elapsed());
                          });
     }
+    // A panel that outlives the log (a held arrow stops when its window goes) no longer
+    // reports to it.
+    ~CommandLog() { QObject::disconnect(m_connection); }
+    CommandLog(const CommandLog&) = delete;
+    CommandLog& operator=(const CommandLog&) = delete;
+
     void clear()
     {
         commands.clear();
@@ -72,6 +78,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    QMetaObject::Connection m_connection;
 };
 
 // Cameras in the process-wide device model, one per kind of PTZ ability.

@@ -5,7 +5,11 @@
 // flags and modality. A pop-up given a parent stays an ordinary child widget, because
 // window flags and modality mean nothing inside another widget. GUI thread.
 
+#include <QString>
+#include <QTimer>
 #include <QWidget>
+
+#include "Common/SharedConstants.h"
 
 inline void makePopupWindow(QWidget* popup, Qt::WindowFlags flags, Qt::WindowModality modality = Qt::NonModal)
 {
@@ -15,6 +19,25 @@ inline void makePopupWindow(QWidget* popup, Qt::WindowFlags flags, Qt::WindowMod
     popup->setWindowModality(modality);
 }
 
-// The floating banners: sub-window, frameless, above other windows.
-inline constexpr Qt::WindowFlags kBannerFlags =
-    Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+// A floating banner: sub-window, frameless, above other windows, translucent, in the
+// shared banner frame.
+inline void makeBanner(QWidget* banner)
+{
+    makePopupWindow(banner, Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    banner->setAttribute(Qt::WA_TranslucentBackground);
+    banner->setStyleSheet(STYLE_VIDEO_OVERLAY_TIP);
+}
+
+// A one-shot hide timer of the banner, a child named "m_pHideTimer": when it fires it
+// hides the banner if that is shown.
+inline QTimer* makeHideTimer(QWidget* banner)
+{
+    auto* timer = new QTimer(banner);
+    timer->setObjectName(QStringLiteral("m_pHideTimer"));
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, banner, [banner] {
+        if (banner->isVisible())
+            banner->hide();
+    });
+    return timer;
+}

@@ -11,19 +11,11 @@
 UI_FullScreenTips::UI_FullScreenTips(QWidget* parent) : QWidget(parent), ui(new Ui::UI_FullScreenTips)
 {
     ui->setupUi(this);
-    makePopupWindow(this, kBannerFlags);
-    setAttribute(Qt::WA_TranslucentBackground);
+    makeBanner(this);
     ui->label->setText(trKey("Live Exit FullScreen"));
     ui->label->setStyleSheet(STYLE_BANNER_TEXT_LARGE);
-    setStyleSheet(STYLE_VIDEO_OVERLAY_TIP);
 
-    m_pHideTimer = new QTimer(this);
-    m_pHideTimer->setObjectName(QStringLiteral("m_pHideTimer"));
-    m_pHideTimer->setSingleShot(true);
-    connect(m_pHideTimer, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            hide();
-    });
+    m_pHideTimer = makeHideTimer(this);
 }
 
 UI_FullScreenTips::~UI_FullScreenTips()

@@ -28,10 +28,8 @@ UI_IntercomTips::UI_IntercomTips(QWidget* parent) : QWidget(parent), ui(new Ui::
 {
     ui->setupUi(this);
     m_formSize = size();
-    makePopupWindow(this, kBannerFlags);
-    setAttribute(Qt::WA_TranslucentBackground);
+    makeBanner(this);
     ui->label->setStyleSheet(STYLE_BANNER_TEXT_LARGE);
-    setStyleSheet(STYLE_VIDEO_OVERLAY_TIP);
 }
 
 UI_IntercomTips::~UI_IntercomTips()
@@ -61,13 +59,8 @@ void UI_IntercomTips::fitText()
 
 void UI_IntercomTips::scheduleHide()
 {
-    auto* timer = new QTimer(this);
+    QTimer* timer = makeHideTimer(this);
     timer->setObjectName(QLatin1String(kHideTimerName));
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (isVisible())
-            hide();
-        timer->deleteLater();
-    });
+    connect(timer, &QTimer::timeout, timer, &QObject::deleteLater);
     timer->start(kShowMs);
 }

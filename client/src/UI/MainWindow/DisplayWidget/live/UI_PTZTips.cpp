@@ -11,18 +11,11 @@
 UI_PTZTips::UI_PTZTips(QWidget* parent) : QWidget(parent), ui(new Ui::UI_PTZTips)
 {
     ui->setupUi(this);
-    makePopupWindow(this, kBannerFlags);
-    setAttribute(Qt::WA_TranslucentBackground);
+    makeBanner(this);
     ui->label->setText(trKey("Live PTZ Rotate"));
     ui->label->setStyleSheet(STYLE_LABEL_WHITE_16);
-    setStyleSheet(STYLE_VIDEO_OVERLAY_TIP);
 
-    m_pHideTimer = new QTimer(this);
-    m_pHideTimer->setObjectName(QStringLiteral("m_pHideTimer"));
-    connect(m_pHideTimer, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            hide();
-    });
+    m_pHideTimer = makeHideTimer(this);
 }
 
 UI_PTZTips::~UI_PTZTips()
