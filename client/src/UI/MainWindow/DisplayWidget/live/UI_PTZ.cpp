@@ -1,5 +1,7 @@
 #include "UI/MainWindow/DisplayWidget/live/UI_PTZ.h"
 
+#include <initializer_list>
+
 #include <QFocusEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -229,9 +231,9 @@ void UI_PTZ::enableControls(bool bPtz, bool bSpeed)
 
 void UI_PTZ::showSpeedRow(bool bSpeed, bool bDualLens)
 {
-    for (QWidget* widget :
-         {static_cast<QWidget*>(ui->pushButton_High), static_cast<QWidget*>(ui->pushButton_Mid),
-          static_cast<QWidget*>(ui->pushButton_Low), static_cast<QWidget*>(ui->label_Speed), ui->widget_Speed})
+    const std::initializer_list<QWidget*> row = {ui->pushButton_High, ui->pushButton_Mid, ui->pushButton_Low,
+                                                 ui->label_Speed, ui->widget_Speed};
+    for (QWidget* widget : row)
         widget->setVisible(bSpeed);
     // Only the dual-lens cameras have the low speed.
     if (!bDualLens)
