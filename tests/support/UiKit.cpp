@@ -121,6 +121,13 @@ void settle(int ms)
     testsupport::waitUntil([] { return false; }, ms);
 }
 
+void fire(QTimer* timer, int times)
+{
+    ASSERT_TRUE(timer) << "no timer to fire";
+    for (int i = 0; i < times; ++i)
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout")) << "the timer has no timeout to deliver";
+}
+
 // ---- pictures -------------------------------------------------------------------------
 
 QImage grab(QWidget* widget)

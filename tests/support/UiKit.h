@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+class QTimer;
 class QTranslator;
 
 namespace uikit {
@@ -91,6 +92,10 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 bool waitForSignal(QSignalSpy& spy, int count = 1, int timeoutMs = 5000);
 // Runs the event loop for a while (for rows that check that nothing happens).
 void settle(int ms = 50);
+// Delivers a timer's timeout `times` times at once, as if its interval had passed, so a
+// test drives a widget's countdown without waiting for it. The timer's own schedule is
+// left as it was.
+void fire(QTimer* timer, int times = 1);
 
 // ---- pictures -------------------------------------------------------------------------
 

@@ -167,6 +167,18 @@ const QString STYLE_PTZ_SPEED_MID = speedButton("mainWindow/play/PTZMid.png");
 const QString STYLE_PTZ_SPEED_MID_SELECTED = speedButton("mainWindow/play/PTZMidSelected.png");
 const QString STYLE_PTZ_SPEED_LOW = speedButton("mainWindow/play/PTZLow.png");
 const QString STYLE_PTZ_SPEED_LOW_SELECTED = speedButton("mainWindow/play/PTZLowSelected.png");
+const QString STYLE_PTZ_TITLE = QStringLiteral("color:#D9FFFFFF; font-size:14px;");
+const QString STYLE_PTZ_CAPTION = QStringLiteral("color:#D9FFFFFF; font-size:12px;");
+const QString STYLE_PTZ_DIRECTION_BUTTON = QStringLiteral("background-color:rgba(0,0,0,0);image: url();");
+const QString STYLE_PTZ_RESET_BUTTON =
+    QStringLiteral("QPushButton{   border:none;   color:#D9FFFFFF;   font-size:12px;   image: url(%1);}")
+        .arg(navlo("mainWindow/play/PTZResetbackground.png"));
+const QString STYLE_PTZ_SPEED_FRAME = imageWidget("mainWindow/play/PTZSpeedbackground.png");
+
+const QString STYLE_BANNER_TEXT_LARGE = QStringLiteral("color:#FFFFFF;font-size:22px;border:none;");
+const QString STYLE_REMINDER_PHOTO = QStringLiteral("background-color:#2D2C2C; border:1px solid #333333;");
+const QString STYLE_REMINDER_DURATION = QStringLiteral(
+    "color:#D9FFFFFF;font-size:11px;background-color:#66000000;border:1px solid #66000000;border-radius:2px;");
 
 const QString STYLE_NETWORKTIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
 const QString STYLE_NETWORKTIPS_TITLE = QStringLiteral("color:#D9FFFFFF;border:none;font-size:16px;");

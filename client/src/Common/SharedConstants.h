@@ -100,6 +100,16 @@ extern const QString STYLE_PTZ_SPEED_MID;
 extern const QString STYLE_PTZ_SPEED_MID_SELECTED;
 extern const QString STYLE_PTZ_SPEED_LOW;
 extern const QString STYLE_PTZ_SPEED_LOW_SELECTED;
+extern const QString STYLE_PTZ_TITLE;
+extern const QString STYLE_PTZ_CAPTION;
+extern const QString STYLE_PTZ_DIRECTION_BUTTON;   // invisible hot spot over the pad image
+extern const QString STYLE_PTZ_RESET_BUTTON;
+extern const QString STYLE_PTZ_SPEED_FRAME;
+
+// Live pop-ups: the large banner text, the result dialog's picture and duration.
+extern const QString STYLE_BANNER_TEXT_LARGE;
+extern const QString STYLE_REMINDER_PHOTO;
+extern const QString STYLE_REMINDER_DURATION;
 
 // Network notice.
 extern const QString STYLE_NETWORKTIPS_FRAME;
