@@ -12,7 +12,8 @@ so a session sees one continuous stream that never ends by itself.
 
 Devices (the scenario may add more under "media": {"devices": {id: profile}}, and every
 "iotId" of a scenario's "devices" list is a pattern camera):
-  cam01..cam30   test pattern with a tone; stream 0 at 640x360, stream 1 at 1280x720
+  cam01..cam30   test pattern with a tone; stream 0 (high definition) at 1280x720, stream 1
+                 (smooth) at 640x360
   solid01        a solid-colour picture (live and one cloud recording)
   drop01         live stream that is cut off after DROP_AFTER_S
   stall01        live stream that stops sending after DROP_AFTER_S but keeps the connection
@@ -25,7 +26,8 @@ Anything else is unknown (404).
 Control:
   POST /control/media/prepare   makes the media now; answers with GET /control/media/info
   GET  /control/media/info      cache folder, clip files, loop length, recordings per device
-  GET  /control/media/stats     live sessions and talk bytes per device
+  GET  /control/media/stats     per device: live sessions started ("live_sessions"), live
+                                connections open now ("live_open"), talk sessions and bytes
 """
 
 import datetime
@@ -47,7 +49,7 @@ LIVE_SESSION_LIMIT_S = 1800.0
 LIVE_LEAD_S = 0.3
 LIVE_PERIOD_S = 8
 
-SIZES = {"sq": "640x360", "hq": "1280x720"}
+SIZES = {"hd": "1280x720", "smooth": "640x360"}
 TONE = "sine=frequency=440:sample_rate=16000:duration=%d"
 PATTERN = "testsrc2=size=%s:rate=25:duration=%d"
 SOLID = "color=c=0x2080C0:size=320x240:rate=25:duration=%d"
@@ -67,16 +69,16 @@ def _inputs(video, seconds):
 
 # file name -> ffmpeg arguments between the inputs and the output
 CLIPS = {
-    "live-sq.flv": _inputs(PATTERN % (SIZES["sq"], LIVE_PERIOD_S), LIVE_PERIOD_S)
-    + _X264 + ["-b:v", "500k"] + _AAC + _FLV,
-    "live-hq.flv": _inputs(PATTERN % (SIZES["hq"], LIVE_PERIOD_S), LIVE_PERIOD_S)
+    "live-hd.flv": _inputs(PATTERN % (SIZES["hd"], LIVE_PERIOD_S), LIVE_PERIOD_S)
     + _X264 + ["-b:v", "1200k"] + _AAC + _FLV,
+    "live-smooth.flv": _inputs(PATTERN % (SIZES["smooth"], LIVE_PERIOD_S), LIVE_PERIOD_S)
+    + _X264 + ["-b:v", "500k"] + _AAC + _FLV,
     "live-solid.flv": _inputs(SOLID % LIVE_PERIOD_S, LIVE_PERIOD_S) + _X264 + _AAC + _FLV,
     "live-codec.flv": _inputs(PATTERN % ("320x240", 2), 2)
     + ["-c:v", "flv1", "-g", "25"] + _AAC + _FLV,
-    "record.mp4": _inputs(PATTERN % (SIZES["sq"], 6), 6) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
+    "record.mp4": _inputs(PATTERN % (SIZES["smooth"], 6), 6) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
     "record-solid.mp4": _inputs(SOLID % 4, 4) + _X264 + _AAC + _MP4,
-    "sd-day.mp4": _inputs(PATTERN % (SIZES["sq"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
+    "sd-day.mp4": _inputs(PATTERN % (SIZES["smooth"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
 }
 
 # Cloud recordings of a pattern camera: (name suffix, clip, begin as seconds into the day, length)
@@ -162,6 +164,7 @@ class Media:
         self._ready = False
         self._flv = {}
         self.live_sessions = {}
+        self.live_open = {}
         self.talk_bytes = {}
         self.talk_sessions = {}
 
@@ -254,10 +257,14 @@ class Media:
             return None
         clip = {"solid": "live-solid.flv", "codec": "live-codec.flv"}.get(profile)
         if clip is None:
-            clip = "live-hq.flv" if req.query.get("stream") == "1" else "live-sq.flv"
+            clip = "live-smooth.flv" if req.query.get("stream") == "1" else "live-hd.flv"
         self.count(self.live_sessions, device)
-        self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
-                     profile == "stall")
+        self.count(self.live_open, device)
+        try:
+            self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
+                         profile == "stall")
+        finally:
+            self.count(self.live_open, device, -1)
         return None
 
     def cloud_record(self, req):
@@ -421,8 +428,9 @@ class Media:
 
     def stats(self):
         with self._lock:
-            return {"live_sessions": dict(self.live_sessions), "talk_bytes": dict(self.talk_bytes),
-                    "talk_sessions": dict(self.talk_sessions)}
+            return {"live_sessions": dict(self.live_sessions),
+                    "live_open": {d: n for d, n in self.live_open.items() if n > 0},
+                    "talk_bytes": dict(self.talk_bytes), "talk_sessions": dict(self.talk_sessions)}
 
     def reset(self):
         with self._lock:
