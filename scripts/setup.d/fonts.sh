@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The client asks for the font family "Microsoft YaHei"; map that name onto the Noto
-# CJK fonts (fonts-noto-cjk, installed by setup.sh) system-wide, so every user and every
+# The client asks for the font family "Microsoft YaHei" (its forms also by the Chinese
+# name "微软雅黑"); map both names onto the Noto CJK fonts (fonts-noto-cjk, installed by setup.sh) system-wide, so every user and every
 # temporary test home resolves it to a CJK font. Idempotent.
 set -euo pipefail
 
@@ -16,6 +16,13 @@ read -r -d '' config <<'XML' || true
       <family>Noto Sans CJK TC</family>
     </prefer>
   </alias>
+  <alias binding="same">
+    <family>微软雅黑</family>
+    <prefer>
+      <family>Noto Sans CJK SC</family>
+      <family>Noto Sans CJK TC</family>
+    </prefer>
+  </alias>
 </fontconfig>
 XML
 
@@ -24,6 +31,6 @@ if [ -f "$target" ] && [ "$(cat "$target")" = "$config" ]; then
 fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "setup: fontconfig alias Microsoft YaHei -> Noto Sans CJK"
+echo "setup: fontconfig aliases Microsoft YaHei, 微软雅黑 -> Noto Sans CJK"
 printf '%s\n' "$config" | $sudo tee "$target" >/dev/null
 $sudo fc-cache -f >/dev/null 2>&1 || true

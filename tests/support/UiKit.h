@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+class QTimer;
 class QTranslator;
 
 namespace uikit {
@@ -82,6 +83,11 @@ void keyDown(QWidget* widget, Qt::Key key, bool autoRepeat = false);
 void keyUp(QWidget* widget, Qt::Key key, bool autoRepeat = false);
 // Where the keyboard focus of the widget's top-level window is.
 QWidget* focusIn(const QWidget* anyWidgetOfTheWindow);
+// Types each character into whichever widget of the window holds the focus at that
+// moment, as a keyboard does: a field that hands the focus on gets only its share.
+void typeIntoFocus(const QWidget* anyWidgetOfTheWindow, const QString& text);
+void pressKeyInFocus(const QWidget* anyWidgetOfTheWindow, Qt::Key key,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // ---- waiting --------------------------------------------------------------------------
 
@@ -91,6 +97,9 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 bool waitForSignal(QSignalSpy& spy, int count = 1, int timeoutMs = 5000);
 // Runs the event loop for a while (for rows that check that nothing happens).
 void settle(int ms = 50);
+// Runs the timer's timeout `times` times now, so a test steps a slow timer (a countdown,
+// a lifetime) instead of waiting for it. The timer's own schedule is untouched.
+void fireTimer(QTimer* timer, int times = 1);
 
 // ---- pictures -------------------------------------------------------------------------
 
@@ -133,7 +142,8 @@ private:
 // The texts a user sees in a widget tree: labels, buttons, line edits (text and
 // placeholder), combo items, tool tips, window titles of visible widgets.
 QStringList visibleTexts(const QWidget* root);
-// Those visible texts that are a translation key shown untranslated.
+// Those visible texts that are a translation key shown untranslated: a key whose wording
+// in the settings language differs from the key itself.
 QStringList rawKeysShown(const QWidget* root);
 
 // ---- the desktop, the clipboard, the event loop --------------------------------------
