@@ -24,4 +24,10 @@ QString makePicture(const QString& sName, QSize size, QColor colour)
     return image.save(path, "PNG") ? path : QString();
 }
 
+QString codeTip(const QString& sMinutes, const QString& sMasked)
+{
+    return "For your account security, we have sent a verification code (valid " + sMinutes
+           + " mins) to your account " + sMasked + ". Enter the verification code:";
+}
+
 }  // namespace logintest

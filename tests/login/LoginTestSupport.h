@@ -18,4 +18,7 @@ AreaInfo_t area(const QString& sLocale);
 // A PNG of that size in one colour, written into the temporary home; its path.
 QString makePicture(const QString& sName, QSize size, QColor colour = QColor(40, 160, 220));
 
+// The English explanation of the code dialog for a masked account and a validity.
+QString codeTip(const QString& sMinutes, const QString& sMasked);
+
 }  // namespace logintest

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -21,6 +22,13 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+
+inline void PrintTo(const QColor& c, std::ostream* os)
+{
+    *os << c.name(QColor::HexArgb).toStdString();
+}
 
 class QTimer;
 class QTranslator;
@@ -55,6 +63,25 @@ T* childOfType(const QObject* root)
     T* found = root ? root->findChild<T*>() : nullptr;
     if (!found)
         ADD_FAILURE() << "no child of type " << T::staticMetaObject.className();
+    return found;
+}
+
+// The one top-level widget of that type (a parentless dialog its owner keeps); a test
+// failure when there is none or more than one.
+template <typename T>
+T* topLevelOfType()
+{
+    T* found = nullptr;
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (T* typed = qobject_cast<T*>(widget)) {
+            found = typed;
+            ++count;
+        }
+    if (count != 1) {
+        ADD_FAILURE() << count << " top-level widgets of type " << T::staticMetaObject.className();
+        return nullptr;
+    }
     return found;
 }
 

@@ -9,15 +9,22 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVector>
+#include <QVersionNumber>
 
 #include <glog/logging.h>
 
+#include "BL/utils/httpsrequest.h"
 #include "Common/ConfigMgr.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
 #include "UI/Login/UI_CountryCode.h"
+#include "UI/Login/UI_CustomerServiceCenter.h"
 #include "UI/Login/UI_LoginTips.h"
+#include "UI/Login/UI_UpgradeNotice.h"
+#include "UI/Login/UI_VerificationCode.h"
+#include "UI/MainWindow/WebAddress.h"
+#include "osapi/ProcessExit.h"
 #include "ui_UI_MainLogin.h"
 
 const QPoint UI_MainLogin::kTipsPos(947, 649);
@@ -26,6 +33,15 @@ const QPoint UI_MainLogin::kRegionPickerOffset(971, 381);
 namespace {
 
 const QSize kOverlaySize(1440, 900);
+const QString kStopTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+// Whether the offered version is a later one than the installed; text that is no version
+// is not.
+bool isNewerVersion(const QString& sOffered, const QString& sInstalled)
+{
+    const QVersionNumber offered = QVersionNumber::fromString(sOffered.trimmed());
+    return !offered.isNull() && offered > QVersionNumber::fromString(sInstalled);
+}
 
 }  // namespace
 
@@ -40,7 +56,11 @@ UI_MainLogin::UI_MainLogin(QWidget* parent) : UI_MoveWidget(parent), ui(new Ui::
     createOverlay();
 
     m_pCountryCode = new UI_CountryCode(this);
+    m_pVerificationCode = new UI_VerificationCode();
     m_pLoginTips = new UI_LoginTips(this);
+    m_pUpgradeNotice = new UI_UpgradeNotice();
+    m_pCustomerService = new UI_CustomerServiceCenter();
+    m_pVerificationCode->hide();
     m_pLoginTips->hide();
 
     const std::vector<AreaInfo_t> areas = CountryCodeConfig::getInstance()->GetAreaListForLogin();
@@ -55,10 +75,14 @@ UI_MainLogin::UI_MainLogin(QWidget* parent) : UI_MoveWidget(parent), ui(new Ui::
     setAttribute(Qt::WA_StyledBackground);
 
     connectPages();
+    connectDialogs();
 }
 
 UI_MainLogin::~UI_MainLogin()
 {
+    delete m_pCustomerService;
+    delete m_pUpgradeNotice;
+    delete m_pVerificationCode;
     delete ui;
 }
 
@@ -107,6 +131,41 @@ void UI_MainLogin::connectPages()
     connect(m_pCountryCode, &UI_CountryCode::ChooseRegionSignal, this, &UI_MainLogin::chooseRegion);
 }
 
+void UI_MainLogin::connectDialogs()
+{
+    connect(m_pVerificationCode, &UI_VerificationCode::sig_SendAgain, this, &UI_MainLogin::sig_SendAgain);
+    connect(m_pVerificationCode, &UI_VerificationCode::sig_EnterCode, this, &UI_MainLogin::sig_EnterCode);
+    connect(m_pVerificationCode, &UI_VerificationCode::sig_CancelInputLoginCode, m_pOverlay, &QWidget::hide);
+    connect(m_pUpgradeNotice, &UI_UpgradeNotice::sig_ContactUs, this, &UI_MainLogin::contactFromNotice);
+    connect(m_pCustomerService, &UI_CustomerServiceCenter::sig_GetCustomerConfig, this,
+            &UI_MainLogin::sig_GetCustomerConfig);
+    connect(m_pUpgradeNotice, &UI_UpgradeNotice::sig_Known, this, &UI_MainLogin::sig_Known);
+    connect(m_pUpgradeNotice, &UI_UpgradeNotice::sig_StartUpgrade, this, [](const QString& sUrl) {
+        OpenWebAddress(sUrl);
+    });
+    connect(m_pUpgradeNotice, &UI_UpgradeNotice::sig_CancelUpgrade, this, &UI_MainLogin::sig_CancelUpgrade);
+    connect(m_pUpgradeNotice, &UI_UpgradeNotice::sig_ForceExit, this, &UI_MainLogin::forceExit);
+}
+
+void UI_MainLogin::contactFromNotice()
+{
+    // The request goes out first; its answer arrives queued, after the id is set.
+    emit m_pCustomerService->sig_GetCustomerConfig();
+    m_pCustomerService->SetServiceUserId(GetMachineUuid());
+}
+
+void UI_MainLogin::forceExit()
+{
+    LOG(INFO) << "sig_ForceExit, QUARN HOX EXIT!";
+    QCoreApplication::quit();
+    osapi::terminateProcess(0);
+}
+
+QString UI_MainLogin::GetMachineUuid()
+{
+    return QString::fromStdString(::GetMachineUuid());
+}
+
 void UI_MainLogin::showPage(Page page)
 {
     ui->stackedWidget->setCurrentIndex(page);
@@ -141,6 +200,7 @@ void UI_MainLogin::LoginSuccess()
 {
     LOG(INFO) << "UI_MainLogin::LoginSuccess, HIDE ALL LOGIN WIDGET!";
     hide();
+    m_pVerificationCode->hide();
     m_pOverlay->hide();
 }
 
@@ -148,6 +208,7 @@ void UI_MainLogin::LoginFail()
 {
     LOG(INFO) << "UI_MainLogin::LoginFail, The Authcode is error!";
     showPage(PageNext);
+    m_pVerificationCode->hide();
     m_pOverlay->hide();
     slot_LoginErrorResp();
 }
@@ -160,6 +221,16 @@ bool UI_MainLogin::IsContinuePlay() const
 void UI_MainLogin::SetContinuePlay(bool bContinue)
 {
     m_bContinuePlay = bContinue;
+}
+
+void UI_MainLogin::SetServiceUserId(const QString& sId)
+{
+    m_pCustomerService->SetServiceUserId(sId);
+}
+
+void UI_MainLogin::ContactUs()
+{
+    emit m_pCustomerService->sig_GetCustomerConfig();
 }
 
 // ---- answers of the sign-in service ------------------------------------------------------
@@ -212,6 +283,65 @@ void UI_MainLogin::slot_LoginErrorResp()
     showTips(TIPS_NETWORK_WRONG);
 }
 
+void UI_MainLogin::showVerification(const QString& sMainAccount, int nError)
+{
+    m_pOverlay->show();
+    // The error after the dialog: showing it empties the error line.
+    m_pVerificationCode->ShowVerification(sMainAccount);
+    if (nError >= 0)
+        m_pVerificationCode->SetCodeError(nError);
+}
+
+void UI_MainLogin::slot_showVerification(QString sMainAccout)
+{
+    showVerification(sMainAccout, -1);
+}
+
+void UI_MainLogin::slot_RequestCodeTooOften(QString sMainAccout)
+{
+    showVerification(sMainAccout, CODE_TOO_OFTEN);
+}
+
+void UI_MainLogin::slot_RequestCodeOvermuch(QString sMainAccout)
+{
+    showVerification(sMainAccout, CODE_OVERMUCH);
+}
+
+void UI_MainLogin::slot_CodeExpried()
+{
+    m_pVerificationCode->SetCodeError(CODE_EXPIRED);
+}
+
+void UI_MainLogin::slot_CodeWrong()
+{
+    m_pVerificationCode->SetCodeError(CODE_WRONG);
+}
+
+void UI_MainLogin::slot_StopServeInfo(QDateTime begin, QDateTime end)
+{
+    LOG(INFO) << "Server stop notification";
+    const QString text =
+        trKey("Server Stop Context%1%2").arg(begin.toString(kStopTimeFormat), end.toString(kStopTimeFormat));
+    m_pUpgradeNotice->SetNoticeType(text, _ServerStop);
+}
+
+void UI_MainLogin::slot_VersionUpgradeInfo(bool bEnableUpgrade, bool bForceUpgrade, QString sVersion,
+                                           QString sDescription, QString sUrl)
+{
+    LOG(INFO) << "slot_VersionUpgradeInfo";
+    if (!bEnableUpgrade)
+        return;
+    if (!isNewerVersion(sVersion, SOFTWARE_VERSION)) {
+        LOG(WARNING) << "The offered version " << sVersion.toStdString() << " is not newer than "
+                     << SOFTWARE_VERSION.toStdString() << ", offer ignored.";
+        return;
+    }
+    const QString text =
+        trKey("Version") + QStringLiteral(": V%1").arg(sVersion) + QStringLiteral("\n\n") + sDescription;
+    m_pUpgradeNotice->SetUpgradeUrl(sUrl);
+    m_pUpgradeNotice->SetNoticeType(text, bForceUpgrade ? _ForceUpgrade : _EnableUpgrade);
+}
+
 void UI_MainLogin::slot_Logout()
 {
     LOG(INFO) << "Logout show";
@@ -225,6 +355,11 @@ void UI_MainLogin::slot_StopServerError()
 {
     LOG(INFO) << "slot_StopServerError.";
     showTips(TIPS_NETWORK_WRONG);
+}
+
+void UI_MainLogin::slot_GetCustomerConfigReponse(CustomerConfigInfo_t /*info*/)
+{
+    m_pCustomerService->HandleNavlo();
 }
 
 // ---- the title buttons -------------------------------------------------------------------

@@ -2,11 +2,13 @@
 
 // The login window: a frameless 1440x900 window over a background picture with a card of
 // four pages (last account, account login, app download, logging in), the region picker,
-// the error toast and a dimming overlay. It turns what its pages emit into its own
-// signals for the sign-in service and shows what the service answers. Created once by
-// the composition root without a parent and hidden until the service decides which page
-// comes first. GUI thread.
+// the error toast, a dimming overlay, and three dialogs of its own (verification code,
+// upgrade and server-stop notice, help centre). It turns what its pages and dialogs emit
+// into its own signals for the sign-in and customer-service controllers and shows what
+// they answer. Created once by the composition root without a parent and hidden until
+// the sign-in service decides which page comes first. GUI thread.
 
+#include <QDateTime>
 #include <QPixmap>
 
 #include "Common/AccountRecords.h"
@@ -17,7 +19,10 @@ class QKeyEvent;
 class QLabel;
 class QPaintEvent;
 class UI_CountryCode;
+class UI_CustomerServiceCenter;
 class UI_LoginTips;
+class UI_UpgradeNotice;
+class UI_VerificationCode;
 
 namespace Ui {
 class UI_MainLogin;
@@ -44,9 +49,20 @@ public:
     void LoginFail();
     bool IsContinuePlay() const;
     void SetContinuePlay(bool bContinue);
+    // The service user id of the help centre: the signed-in account's user id.
+    void SetServiceUserId(const QString& sId);
+    // Asks for the customer-service configuration; its answer shows the help centre.
+    void ContactUs();
+    // The machine's identifier (the account area's), empty when the system has none.
+    static QString GetMachineUuid();
 
 signals:
     void LoginSignal(int nCountryCode, QString sRegion, QString sLocale, QString sAccount, QString sPassword);
+    void sig_SendAgain();
+    void sig_EnterCode(QString sCode);
+    void sig_Known();
+    void sig_CancelUpgrade();
+    void sig_GetCustomerConfig();
 
 public slots:
     void slot_LoginNext(AreaInfo_t areainfo);
@@ -56,8 +72,19 @@ public slots:
     void slot_Unregistered();
     void slot_beStopServering();
     void slot_LoginErrorResp();
+    void slot_showVerification(QString sMainAccout);
+    void slot_RequestCodeTooOften(QString sMainAccout);
+    void slot_RequestCodeOvermuch(QString sMainAccout);
+    void slot_CodeExpried();
+    void slot_CodeWrong();
+    void slot_StopServeInfo(QDateTime begin, QDateTime end);
+    // An offer of the start-up version check; one for a version not newer than this
+    // client's is ignored, so a server cannot force the installed version on everyone.
+    void slot_VersionUpgradeInfo(bool bEnableUpgrade, bool bForceUpgrade, QString sVersion, QString sDescription,
+                                 QString sUrl);
     void slot_Logout();
     void slot_StopServerError();
+    void slot_GetCustomerConfigReponse(CustomerConfigInfo_t info);
     void minWindow();
     void maxWindow();
     void closeWindow();
@@ -70,6 +97,10 @@ private:
     void createOverlay();
     void chooseBackground();
     void connectPages();
+    void connectDialogs();
+    void showVerification(const QString& sMainAccount, int nError);
+    void contactFromNotice();
+    [[noreturn]] static void forceExit();
     void showPage(Page page);
     // The account page offers Back exactly when the last-account page holds an account.
     void applyBackRule();
@@ -80,7 +111,10 @@ private:
     Ui::UI_MainLogin* ui = nullptr;
     QLabel* m_pOverlay = nullptr;
     UI_CountryCode* m_pCountryCode = nullptr;
+    UI_VerificationCode* m_pVerificationCode = nullptr;
     UI_LoginTips* m_pLoginTips = nullptr;
+    UI_UpgradeNotice* m_pUpgradeNotice = nullptr;
+    UI_CustomerServiceCenter* m_pCustomerService = nullptr;
     bool m_bContinuePlay = true;
     QPixmap m_pixBackground;
 };
