@@ -3,11 +3,14 @@
 // empty account, a shared device, markup, the confirmation over the page and the progress
 // at its stages and endings.
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include <QPushButton>
 #include <QRect>
+
+#include <glog/logging.h>
 
 #include "DeviceManageSession.h"
 #include "Gallery.h"
@@ -26,6 +29,8 @@ constexpr int kPageHeight = 813;
 
 bool refreshed(const devicestest::Account& account)
 {
+    // The refreshes log every answer; the gallery prints only warnings and worse.
+    FLAGS_minloglevel = std::max(FLAGS_minloglevel, int(google::GLOG_WARNING));
     std::string error;
     if (!startSession(&error) || !refreshAccount(account, &error)) {
         std::printf("devicemanage gallery: %s\n", error.c_str());
@@ -57,8 +62,10 @@ QImage confirmation()
     page.RefreshPage();
     page.show();
     uikit::settle(100);
+    // The pop-up over the page: the page is not raised again after the click.
     uikit::click(uikit::child<QPushButton>(uikit::child<QWidget>(&page, "WidgetDevice1"), "RebootButton"));
-    return gallery::shotOfScreen(page, QRect());
+    uikit::settle(150);
+    return uikit::grabScreen(page.frameGeometry());
 }
 
 // The progress window after `ticks` ticks of a reboot, and then `ending`.

@@ -121,7 +121,7 @@ void UI_DevInfoCard::fill(const QString& sIotId, const DeviceTree_t* pNode)
     QString sDeviceName = info.sDeviceName;
     int nStatus = info.nStatus;
     bool bMayManage = bKnown && model.MayManageDevice(sIotId);
-    bool bDualLens = bKnown && isDualLens(model, info);
+    bool bDualLens = bKnown && info.sCategoryKey == kNvr && isDualLens(model, info);
     if (!bKnown && pNode != nullptr) {
         sName = displayName(pNode->sNickName, pNode->sPhotoName, pNode->sPhotoUUID);
         sCategory = pNode->sCategoryKey;

@@ -12,8 +12,10 @@ const char kTitleStyle[] = "color: #D9FFFFFF;border:none;font-size:16px;";
 const char kTipStyle[] = "color: #A6FFFFFF;border:none;font-size:14px;";
 const char kCloseStyle[] = "border:none;background-color:#1F1F1F;";
 const char kLineStyle[] = "border: 1px solid #33FFFFFF;";
-const char kCancelStyle[] = "color: #A6FFFFFF;border: 1px solid #33FFFFFF;border-radius: 2px;font-size:14px;";
-const char kRebootStyle[] = "color: #FFFFFF;background-color: #FFD70010;border-radius: 2px;font-size:14px;";
+// The side padding keeps a longer translation off the button's edges.
+const char kCancelStyle[] =
+    "color: #A6FFFFFF;border: 1px solid #33FFFFFF;border-radius: 2px;font-size:14px;padding:0px 12px;";
+const char kRebootStyle[] = "color: #FFFFFF;background-color: #FFD70010;border-radius: 2px;font-size:14px;padding:0px 12px;";
 const char kScrollStyle[] =
     "QScrollArea{border:none;background-color:#FF1F1F1F;}"
     "QWidget#scrollAreaWidgetContents{background-color:#FF1F1F1F;}"
