@@ -130,13 +130,16 @@ TEST(DevicePaging, aThousandDevicesPageToTheLast)
     EXPECT_EQ(viewOf(p.card(0)).uuid.endsWith("KIM-UID-00999"), true);
 }
 
-TEST(DevicePaging, signOutEmptiesThePage)
+TEST(DevicePaging, signOutEmptiesThePageAndClosesItsConfirmation)
 {
     REFRESH(kIda);
     PageUnderTest p;
     p.takeModelList();
     p.page.ShowPage(4);
+    click(child<QPushButton>(p.card(2), "RebootButton"));
+    ASSERT_TRUE(shownWindow("UI_RebootPopupWindow"));
     p.page.ClearDeviceList();
+    EXPECT_EQ(shownWindow("UI_RebootPopupWindow"), nullptr);
     EXPECT_EQ(p.shownIds(), nineOf("-"));
     EXPECT_EQ(p.shownPage(), 0);
 }
