@@ -37,6 +37,8 @@ UI_PageWidget::UI_PageWidget(QWidget* parent) : QWidget(parent), ui(new Ui::UI_P
 
 UI_PageWidget::~UI_PageWidget()
 {
+    // A field that has the focus ends its editing once more while the window goes down.
+    disconnect(ui->lineEdit, nullptr, this, nullptr);
     delete ui;
 }
 
