@@ -259,8 +259,7 @@ TEST(DeviceCards, aConfirmationWhoseCardTakesAnotherDeviceClosesAndSendsNothing)
     PageUnderTest p;
     p.takeModelList();
     QSignalSpy sent(&p.page, &UI_DeviceManageStackWidget::sig_RebootDevice);
-    click(child<QPushButton>(p.card(0), "RebootButton"));
-    QWidget* popup = shownWindow("UI_RebootPopupWindow");
+    QWidget* popup = p.openConfirmation(0);
     ASSERT_TRUE(popup);
     // The same list again leaves it open; another device in the card closes it.
     p.takeModelList();

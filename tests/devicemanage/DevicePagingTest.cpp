@@ -136,8 +136,7 @@ TEST(DevicePaging, signOutEmptiesThePageAndClosesItsConfirmation)
     PageUnderTest p;
     p.takeModelList();
     p.page.ShowPage(4);
-    click(child<QPushButton>(p.card(2), "RebootButton"));
-    ASSERT_TRUE(shownWindow("UI_RebootPopupWindow"));
+    ASSERT_TRUE(p.openConfirmation(2));
     p.page.ClearDeviceList();
     EXPECT_EQ(shownWindow("UI_RebootPopupWindow"), nullptr);
     EXPECT_EQ(p.shownIds(), nineOf("-"));

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QString>
 #include <QStringList>
@@ -101,6 +102,21 @@ struct PageUnderTest {
         return ids;
     }
     int shownPage() const { return switcher()->GetCurPage(); }
+    // Clicks a card's Reboot button: the confirmation it shows (nullptr and a failure when
+    // none shows).
+    QWidget* openConfirmation(int k) const
+    {
+        uikit::click(uikit::child<QPushButton>(card(k), "RebootButton"));
+        QWidget* popup = uikit::shownWindow("UI_RebootPopupWindow");
+        EXPECT_TRUE(popup) << "no confirmation";
+        return popup;
+    }
+    // Confirms a card's reboot with Reboot Now.
+    void confirmReboot(int k) const
+    {
+        if (QWidget* popup = openConfirmation(k))
+            uikit::click(uikit::child<QPushButton>(popup, "RebootButton"));
+    }
     // The page's progress window (a parentless window of its own).
     static UI_RebootProgressWidget* progress()
     {

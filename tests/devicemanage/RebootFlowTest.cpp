@@ -75,13 +75,6 @@ struct Road {
     }
     QString percent() const { return child<QLabel>(progress, "PercentLabel")->text(); }
     QString tip() const { return child<QLabel>(progress, "TipLabel")->text(); }
-    void confirmReboot(int card)
-    {
-        click(child<QPushButton>(p.card(card), "RebootButton"));
-        QWidget* popup = shownWindow("UI_RebootPopupWindow");
-        ASSERT_TRUE(popup);
-        click(child<QPushButton>(popup, "RebootButton"));
-    }
     // Until the progress has ended (and noting the gauge on the way).
     bool waitForTheEnd(int timeoutMs = 10000)
     {
@@ -110,7 +103,7 @@ TEST_F(RebootFlow, anAcceptedRebootIsFollowedUntilTheDeviceIsBack)
     LanguageScope scope("en-US");
     Road road;
     road.p.takeModelList();
-    road.confirmReboot(0);  // the front door comes back 400 ms after the reboot
+    road.p.confirmReboot(0);  // the front door comes back 400 ms after the reboot
     EXPECT_TRUE(road.progress->isVisible());
     ASSERT_TRUE(road.waitForTheEnd());
     EXPECT_EQ(road.percent(), "100%");
@@ -173,7 +166,7 @@ TEST_F(RebootFlow, aRebootThatWillNotHappenEndsAsFailedWithoutPollingFurther)
         row.arrange();
         devicestest::cloud().clearRequests();
         const size_t rebootsBefore = rebootsOf("eve-helper");
-        road.confirmReboot(0);
+        road.p.confirmReboot(0);
         ASSERT_TRUE(road.waitForTheEnd());
         EXPECT_EQ(road.failed.size(), 1);
         EXPECT_EQ(road.percent(), "0%");
@@ -195,7 +188,7 @@ TEST_F(RebootFlow, aDeviceThatNeverComesBackTimesOutAfterFifteenPolls)
     Road road;
     road.p.takeModelList();
     devicestest::cloud().clearRequests();
-    road.confirmReboot(7);  // the shed never comes back
+    road.p.confirmReboot(7);  // the shed never comes back
     ASSERT_TRUE(road.waitForTheEnd());
     EXPECT_EQ(road.percent(), "0%");
     EXPECT_EQ(road.tip(), "The device did not come back in time. Reboot timed out.");
@@ -209,7 +202,7 @@ TEST_F(RebootFlow, signOutEndsARebootUnderWay)
 {
     Road road;
     road.p.takeModelList();
-    road.confirmReboot(8);  // the gate never comes back
+    road.p.confirmReboot(8);  // the gate never comes back
     ASSERT_TRUE(waitFor([] { return requestsFor(kProps, "eve-gate") >= 2u; }));
     road.p.page.ClearDeviceList();
     EXPECT_FALSE(road.progress->isVisible());

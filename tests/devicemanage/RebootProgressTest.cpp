@@ -69,8 +69,7 @@ TEST(RebootConfirmation, closeAndCancelSendNothingAndRebootNowStartsTheProgressF
             progressShown = progress->isVisible();
             mark = IotModel::getInstance()->GetPropertyById("eve-door").nRebootStatus;
         });
-        click(child<QPushButton>(p.card(0), "RebootButton"));
-        QWidget* popup = shownWindow("UI_RebootPopupWindow");
+        QWidget* popup = p.openConfirmation(0);
         ASSERT_TRUE(popup);
         EXPECT_EQ(popup->geometry().center(), window.frameGeometry().center());
         EXPECT_EQ(popup->windowModality(), Qt::ApplicationModal);

@@ -22,12 +22,9 @@ TEST(RebootTiming, theFirstPollComesFortyFourSecondsAfterRebootNow)
     PageUnderTest p;
     p.takeModelList();
     QSignalSpy polls(&p.page, &UI_DeviceManageStackWidget::sig_ReqIotPro);
-    click(child<QPushButton>(p.card(0), "RebootButton"));
-    QWidget* popup = shownWindow("UI_RebootPopupWindow");
-    ASSERT_TRUE(popup);
     QElapsedTimer clock;
-    click(child<QPushButton>(popup, "RebootButton"));
     clock.start();
+    p.confirmReboot(0);
     ASSERT_TRUE(waitForSignal(polls, 1, 50000));
     const qint64 elapsed = clock.elapsed();
     EXPECT_LE(std::abs(elapsed - 44000), 1000) << elapsed << " ms";
