@@ -21,9 +21,10 @@ const devicestest::Account kZed{"zed@example.com", "Zed#pass-2024", "acc-zed"};
 
 namespace {
 
-// Short waits, so a refresh takes well under a second; the cap leaves room for the
-// answers of a thousand devices.
-const IotRefreshTiming kFast{20, 2250, 150};
+// Short waits, so a refresh takes well under a second. The cap (30 s) is twice what the
+// list of a thousand devices takes to come in from the test cloud, in every build; a few
+// of their property requests time out in the queue, so that refresh always runs to it.
+const IotRefreshTiming kFast{20, 1500, 150};
 
 const devicestest::Account* g_signedIn = nullptr;
 
