@@ -512,7 +512,8 @@ bool IotModel::MayManageDevice(const QString& sIotId) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const Iot_DeviceInfo& info = findLocked(sIotId);
-    const bool bShared = info.nOwned == 0 || (!info.sParentIotId.isEmpty() && findLocked(info.sParentIotId).nOwned == 0);
+    const bool bShared =
+        info.nOwned == 0 || (!info.sParentIotId.isEmpty() && findLocked(info.sParentIotId).nOwned == 0);
     return !bShared || GetSharePermission(sIotId, true).nDevManage == 1;
 }
 

@@ -15,7 +15,8 @@ const char kLineStyle[] = "border: 1px solid #33FFFFFF;";
 // The side padding keeps a longer translation off the button's edges.
 const char kCancelStyle[] =
     "color: #A6FFFFFF;border: 1px solid #33FFFFFF;border-radius: 2px;font-size:14px;padding:0px 12px;";
-const char kRebootStyle[] = "color: #FFFFFF;background-color: #FFD70010;border-radius: 2px;font-size:14px;padding:0px 12px;";
+const char kRebootStyle[] =
+    "color: #FFFFFF;background-color: #FFD70010;border-radius: 2px;font-size:14px;padding:0px 12px;";
 const char kScrollStyle[] =
     "QScrollArea{border:none;background-color:#FF1F1F1F;}"
     "QWidget#scrollAreaWidgetContents{background-color:#FF1F1F1F;}"
