@@ -39,6 +39,25 @@ void ensureClientResources()
     initClientResources();
 }
 
+QList<QWidget*> topLevels(const QString& name)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            found << w;
+    }
+    return found;
+}
+
+QWidget* shownWindow(const QString& name)
+{
+    for (QWidget* w : topLevels(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
 // ---- mouse and keyboard ---------------------------------------------------------------
 
 QPoint pointIn(const QWidget* widget, QPoint pos)

@@ -91,6 +91,11 @@ inline bool hasChild(const QObject* root, const QString& name)
     return root && root->findChild<QObject*>(name) != nullptr;
 }
 
+// The top-level widgets (parentless pop-ups included) with that object name, shown or
+// not; and the first of them that is visible (nullptr when none is).
+QList<QWidget*> topLevels(const QString& name);
+QWidget* shownWindow(const QString& name);
+
 // ---- mouse and keyboard ---------------------------------------------------------------
 
 // A point inside the widget; its centre when `pos` is null.

@@ -247,6 +247,12 @@ void IotModel::SetDeviceProperty(const QString& sIotId, const Iot_DeviceProperty
     m_properties[sIotId] = prop;
 }
 
+void IotModel::SetRebootStatus(const QString& sIotId, int nRebootStatus)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_properties[sIotId].nRebootStatus = nRebootStatus;
+}
+
 bool IotModel::StorePropertyAnswer(quint64 nGeneration, const QString& sIotId,
                                    const IotAnswers::PropertyAnswer& answer)
 {
@@ -500,6 +506,15 @@ bool IotModel::IsSDPlayFirst(const QString& sIotId) const
     if (!info.sParentIotId.isEmpty())
         return false;
     return propertyLocked(sIotId).nSDPlayFirst == 1;
+}
+
+bool IotModel::MayManageDevice(const QString& sIotId) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const Iot_DeviceInfo& info = findLocked(sIotId);
+    const bool bShared =
+        info.nOwned == 0 || (!info.sParentIotId.isEmpty() && findLocked(info.sParentIotId).nOwned == 0);
+    return !bShared || GetSharePermission(sIotId, true).nDevManage == 1;
 }
 
 QTimeZone IotModel::GetDeviceTimeZone(const QString& sIotId) const

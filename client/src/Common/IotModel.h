@@ -60,6 +60,9 @@ public:
     // Appends a page of the list answer unless the generation is over; false then.
     bool AddDevices(quint64 nGeneration, const QVector<Iot_DeviceInfo>& devices);
     void SetDeviceProperty(const QString& sIotId, const Iot_DeviceProperty& prop);
+    // Only nRebootStatus of the record under exactly that id (made with the defaults when
+    // there is none), so a properties answer stored meanwhile keeps everything else.
+    void SetRebootStatus(const QString& sIotId, int nRebootStatus);
     // Stores a properties answer of that generation: live values first, then the record,
     // then the ready flag. What the device never reports (cloud-storage state, intercom)
     // is kept from the record it replaces.
@@ -89,6 +92,9 @@ public:
     bool IsDualLensModelB(const QString& sIotId) const;
     bool IsNvrSubDevice(const QString& sIotId) const;
     bool IsSDPlayFirst(const QString& sIotId) const;
+    // False only for a device the model knows as shared to the account (itself, or the
+    // recorder it belongs to) without the device-management right its owner grants.
+    bool MayManageDevice(const QString& sIotId) const;
     // A fixed-offset zone from the device's (or its parent's) offset text; no daylight saving.
     QTimeZone GetDeviceTimeZone(const QString& sIotId) const;
     QStringList GetLensIotIds(const QString& sIotId) const;
