@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "BL_MsgPlayControl.h"
 #include "BL_VodPlayControl.h"
 #include "IotModel.h"
 
@@ -146,6 +147,18 @@ VodSignals::VodSignals(BL_VodPlayControl& vod)
     connect(&vod, &V::sig_SDMonthRecord, this, [this](QString id, QString month, QString flags) {
         add(QString("month-sd %1 %2 %3").arg(id, month, flags));
     }, q);
+}
+
+VodSignals::VodSignals(BL_MsgPlayControl& clip)
+{
+    using M = BL_MsgPlayControl;
+    const auto q = Qt::QueuedConnection;
+    connect(&clip, &M::sig_MsgVodEmpty, this, [this](int p, QString id) { add(QString("empty %1 %2").arg(p).arg(id)); }, q);
+    connect(&clip, &M::sig_MsgVodPlayError, this, [this](int p, int code, int sub, QString msg) {
+        add(QString("error %1 %2 %3 %4").arg(p).arg(code).arg(sub).arg(msg));
+    }, q);
+    connect(&clip, &M::sig_playCloudRecord, this, [this](int p, QString id) { add(QString("play-cloud %1 %2").arg(p).arg(id)); }, q);
+    connect(&clip, &M::sig_playSDRecord, this, [this](int p, QString id) { add(QString("play-sd %1 %2").arg(p).arg(id)); }, q);
 }
 
 int VodSignals::count(const QString& prefix) const

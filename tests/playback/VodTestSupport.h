@@ -20,6 +20,7 @@
 #include "EventsCloud.h"
 #include "IotRecords.h"
 
+class BL_MsgPlayControl;
 class BL_VodPlayControl;
 
 namespace vodtest {
@@ -74,6 +75,9 @@ std::vector<Sent> sent(const std::string& path, const std::string& identifier = 
 class VodSignals final : public QObject {
 public:
     explicit VodSignals(BL_VodPlayControl& vod);
+    // The message-clip controller's signals: "empty <play> <id>", "error <play> <code> <sub>
+    // <msg>", "play-cloud <play> <id>", "play-sd <play> <id>".
+    explicit VodSignals(BL_MsgPlayControl& clip);
     QStringList lines;
     int count(const QString& prefix) const;
     QStringList with(const QString& prefix) const;

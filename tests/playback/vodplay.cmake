@@ -18,3 +18,11 @@ ombrel_add_gtest(NAME vodquery_test
   LABELS playback
   CLOUD)
 ombrel_test_in_zones(vodquery_test UTC America/New_York)
+
+# Message clips against a private test cloud.
+ombrel_add_gtest(NAME msgclip_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MsgClipTest.cpp ${CMAKE_CURRENT_LIST_DIR}/VodTestSupport.cpp
+  LIBS ombrel_vodplay events_cloud_support
+  LABELS playback
+  CLOUD)
+ombrel_test_in_zones(msgclip_test UTC America/New_York)

@@ -21,12 +21,8 @@
 
 namespace {
 
-const char kCloudDayPath[] = "/vision/customer/record/query";
-const char kCloudDayApiVer[] = "2.1.3";
-const char kCloudMonthPath[] = "/vision/customer/monthrecord/query";
-const char kCloudMonthApiVer[] = "2.0.1";
-const char kServicePath[] = "/thing/service/invoke";
-const char kServiceApiVer[] = "1.0.5";
+using namespace VodPlayRules;
+
 constexpr int kCloudPageSize = 500;
 constexpr int kSDQuerySize = 100;
 constexpr int kAllRecordTypes = 99;
@@ -207,7 +203,7 @@ void BL_VodPlayControl::Link::handleCloudAnswer(const DayContext& ctx, const Iot
         handleDayFailure(kCloud, ctx, response.code, response.message);
         return;
     }
-    const CloudRecordPage_t page = VodPlayRules::ParseCloudPage(QByteArray::fromStdString(response.data));
+    const CloudRecordPage_t page = ParseCloudPage(QByteArray::fromStdString(response.data));
     Step step;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -285,7 +281,7 @@ void BL_VodPlayControl::Link::handleSDAnswer(const DayContext& ctx, const IotRes
         handleDayFailure(kSD, ctx, response.code, response.message);
         return;
     }
-    const QVector<SDRecordInfo_t> spans = VodPlayRules::ParseSDPage(QByteArray::fromStdString(response.data));
+    const QVector<SDRecordInfo_t> spans = ParseSDPage(QByteArray::fromStdString(response.data));
     Step step;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -431,11 +427,11 @@ void BL_VodPlayControl::Link::handleMonthAnswer(bool bCloud, const MonthContext&
     if (!monthIsCurrent(ctx))
         return;
     if (!bCloud) {
-        emit owner->sig_SDMonthRecord(ctx.sIotId, ctx.sMonth, VodPlayRules::ParseSDMonthFlags(data));
+        emit owner->sig_SDMonthRecord(ctx.sIotId, ctx.sMonth, ParseSDMonthFlags(data));
         return;
     }
     QString sFlags;
-    if (VodPlayRules::ParseCloudMonthFlags(data, sFlags))
+    if (ParseCloudMonthFlags(data, sFlags))
         emit owner->sig_CloudMonthRecord(ctx.sIotId, ctx.sMonth, sFlags);
 }
 
@@ -551,7 +547,7 @@ void BL_VodPlayControl::QueryCloudRecord(const QString& sIotId, const QDate& dat
                                          quint64 nGeneration)
 {
     LOG(INFO) << "QueryCloudRecord sIotId: " << text(sIotId) << ", date: " << text(date.toString("yyyyMMdd"));
-    const VodWindow_t window = VodPlayRules::DayWindow(date, IotModel::getInstance()->GetDeviceTimeZone(sIotId));
+    const VodWindow_t window = DayWindow(date, IotModel::getInstance()->GetDeviceTimeZone(sIotId));
     queryCloudRecordByTime(sIotId, window.nBegin, window.nEnd, bAutoPlay, nPlayId, nGeneration);
 }
 
@@ -565,7 +561,7 @@ void BL_VodPlayControl::QuerySDRecord(const QString& sIotId, const QDate& date, 
     if (devices->IsNvrSubDevice(sIotId) && !sParent.isEmpty())
         sOffset = devices->GetPropertyById(sParent).sTimeZone;
     const QTimeZone zone = TimeZoneFromOffset(sOffset);
-    const VodWindow_t window = VodPlayRules::DayWindow(date, zone);
+    const VodWindow_t window = DayWindow(date, zone);
     LOG(INFO) << "querySDRecords time t1:" << window.nBegin << " t2:" << window.nEnd
               << " t3:" << clockText(window.nBegin, zone) << " t4:" << clockText(window.nEnd, zone);
     querySDRecords(sIotId, window.nBegin, window.nEnd, bAutoPlay, nPlayId, nGeneration);
@@ -598,17 +594,12 @@ void BL_VodPlayControl::queryCloudRecordByTime(const QString& sIotId, qint64 nBe
 {
     LOG(INFO) << "queryCloudRecordByTime sIotId: " << text(sIotId) << ", BeginTime: " << nBeginTime
               << ", EndTime: " << nEndTime;
-    const QJsonObject params{{"iotId", sIotId},
-                             {"beginTime", nBeginTime},
-                             {"endTime", nEndTime},
-                             {"recordType", kAllRecordTypes},
-                             {"pageSize", kCloudPageSize},
-                             {"pageStart", 0}};
     IParvex* client = ParvexMgr::getInstance()->getClient();
     const DayContext ctx{sIotId, nBeginTime, nEndTime, bAutoPlay, nPlayId, nGeneration};
     std::shared_ptr<Link> link = m_link;
     client->post(
-        makeGatewayRequest(client, kCloudDayPath, kCloudDayApiVer, params),
+        makeGatewayRequest(client, kCloudRecordPath, kCloudRecordApiVer,
+                           CloudRecordQuery(sIotId, nBeginTime, nEndTime, kCloudPageSize)),
         [link, ctx](const IotRequest*, const IotException* failure) {
             LOG(INFO) << "queryCloudRecord Failed code=" << failure->code << " message=" << failure->message;
             std::shared_lock<std::shared_mutex> owned(link->ownerLock);
@@ -623,16 +614,12 @@ void BL_VodPlayControl::querySDRecords(const QString& sIotId, qint64 nBeginTime,
 {
     LOG(INFO) << "querySDRecords sIotId: " << text(sIotId) << ", BeginTime: " << nBeginTime
               << ", EndTime: " << nEndTime;
-    const QJsonObject args{{"BeginTime", nBeginTime},
-                           {"EndTime", nEndTime},
-                           {"QuerySize", kSDQuerySize},
-                           {"Type", kAllRecordTypes}};
-    const QJsonObject params{{"iotId", sIotId}, {"identifier", "QueryRecordTimeList"}, {"args", args}};
     IParvex* client = ParvexMgr::getInstance()->getClient();
     const DayContext ctx{sIotId, nBeginTime, nEndTime, bAutoPlay, nPlayId, nGeneration};
     std::shared_ptr<Link> link = m_link;
     client->post(
-        makeGatewayRequest(client, kServicePath, kServiceApiVer, params),
+        makeGatewayRequest(client, kServicePath, kServiceApiVer,
+                           SDRecordQuery(sIotId, nBeginTime, nEndTime, kSDQuerySize)),
         [link, ctx](const IotRequest*, const IotException* failure) {
             LOG(INFO) << "querySDRecords Failed code=" << failure->code << " message=" << failure->message;
             std::shared_lock<std::shared_mutex> owned(link->ownerLock);

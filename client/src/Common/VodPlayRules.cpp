@@ -13,6 +13,7 @@ namespace {
 constexpr qint64 kClipLeadSec = 5;
 constexpr qint64 kClipTailSec = 25;
 constexpr int kSDPlayBackVersionMs = 3;
+constexpr int kAllRecordTypes = 99;
 
 QJsonObject objectOf(const QByteArray& data)
 {
@@ -26,6 +27,25 @@ qint64 wholeSeconds(const QJsonValue& value)
 }
 
 }  // namespace
+
+QJsonObject CloudRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, int nPageSize)
+{
+    return QJsonObject{{"iotId", sIotId},
+                       {"beginTime", nBeginTime},
+                       {"endTime", nEndTime},
+                       {"recordType", kAllRecordTypes},
+                       {"pageSize", nPageSize},
+                       {"pageStart", 0}};
+}
+
+QJsonObject SDRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, int nQuerySize)
+{
+    const QJsonObject args{{"BeginTime", nBeginTime},
+                           {"EndTime", nEndTime},
+                           {"QuerySize", nQuerySize},
+                           {"Type", kAllRecordTypes}};
+    return QJsonObject{{"iotId", sIotId}, {"identifier", "QueryRecordTimeList"}, {"args", args}};
+}
 
 VodWindow_t DayWindow(const QDate& date, const QTimeZone& zone)
 {

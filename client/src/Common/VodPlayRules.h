@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QJsonObject>
 #include <QString>
 #include <QTimeZone>
 #include <QVector>
@@ -33,6 +34,19 @@ struct SDSeekArgument_t {
 };
 
 namespace VodPlayRules {
+
+// The record queries: the cloud's record list and the device's SD-card services.
+constexpr char kCloudRecordPath[] = "/vision/customer/record/query";
+constexpr char kCloudRecordApiVer[] = "2.1.3";
+constexpr char kCloudMonthPath[] = "/vision/customer/monthrecord/query";
+constexpr char kCloudMonthApiVer[] = "2.0.1";
+constexpr char kServicePath[] = "/thing/service/invoke";
+constexpr char kServiceApiVer[] = "1.0.5";
+
+// Parameters of one page of the cloud's list of [begin, end] (every record type, page 0).
+QJsonObject CloudRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, int nPageSize);
+// Parameters of the SD-card span service for [begin, end] (every type).
+QJsonObject SDRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, int nQuerySize);
 
 // 00:00:00 and 23:59:59 of the date in the zone.
 VodWindow_t DayWindow(const QDate& date, const QTimeZone& zone);
