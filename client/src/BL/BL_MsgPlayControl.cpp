@@ -2,7 +2,6 @@
 
 #include <shared_mutex>
 
-#include <QDateTime>
 
 #include <glog/logging.h>
 
@@ -24,11 +23,6 @@ constexpr int kCodeSuccess = 200;
 std::string text(const QString& s)
 {
     return s.toStdString();
-}
-
-std::string clockText(qint64 nSeconds, const QTimeZone& zone)
-{
-    return text(QDateTime::fromSecsSinceEpoch(nSeconds, zone).toString("yyyy-MM-dd hh:mm:ss"));
 }
 
 }  // namespace
@@ -88,12 +82,16 @@ struct BL_MsgPlayControl::Link {
         return ctx.nGeneration == nGeneration;
     }
 
-    void handleCloudAnswer(const ClipContext& ctx, const IotResponse& response);
-    void handleSDAnswer(const ClipContext& ctx, const IotResponse& response);
+    void handleAnswer(bool bCloud, const ClipContext& ctx, const IotResponse& response);
     void handleFailure(const ClipContext& ctx, int nCode, const QString& message);
+
+private:
+    // Adds the answer's records to VodModel and notes the one to play; true when it is to
+    // be played.
+    bool storeLocked(const ClipContext& ctx, const CloudRecordPage_t& page, const QVector<SDRecordInfo_t>& spans);
 };
 
-void BL_MsgPlayControl::Link::handleCloudAnswer(const ClipContext& ctx, const IotResponse& response)
+void BL_MsgPlayControl::Link::handleAnswer(bool bCloud, const ClipContext& ctx, const IotResponse& response)
 {
     std::shared_lock<std::shared_mutex> owned(ownerLock);
     if (owner == nullptr)
@@ -102,67 +100,49 @@ void BL_MsgPlayControl::Link::handleCloudAnswer(const ClipContext& ctx, const Io
         handleFailure(ctx, response.code, QString::number(response.code));
         return;
     }
-    const CloudRecordPage_t page = ParseCloudPage(QByteArray::fromStdString(response.data));
+    const QByteArray data = QByteArray::fromStdString(response.data);
+    const CloudRecordPage_t page = bCloud ? ParseCloudPage(data) : CloudRecordPage_t();
+    const QVector<SDRecordInfo_t> spans = bCloud ? QVector<SDRecordInfo_t>() : ParseSDPage(data);
+    const bool bEmpty = bCloud ? page.records.isEmpty() : spans.isEmpty();
     bool bPlay = false;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (ctx.nGeneration != nGeneration) {
-            LOG(INFO) << "queryCloudRecord IotId: " << text(ctx.sIotId) << ", answer of an earlier clip, dropped";
+            LOG(INFO) << (bCloud ? "queryCloudRecord" : "querySDRecords") << " IotId: " << text(ctx.sIotId)
+                      << ", answer of an earlier clip, dropped";
             return;
         }
-        if (!page.records.isEmpty()) {
-            for (const CloudRecordInfo_t& record : page.records)
-                VodModel::getInstance()->AddCloudRecord(ctx.sIotId, record);
-            LOG(INFO) << "queryCloudRecord IotId: " << text(ctx.sIotId) << ", nextValid: " << page.bNextValid
-                      << ", nextBeginTime: " << page.nNextBeginTime
-                      << ", recordFileList size: " << page.records.size();
-            if (ctx.bAutoPlay) {
-                bPlay = bPlayPending = true;
-                pending = Play{true, ctx.sIotId, ctx.nPlayId, page.records.last().fileName, {}};
-            }
-        }
+        if (!bEmpty)
+            bPlay = storeLocked(ctx, page, spans);
     }
-    if (page.records.isEmpty()) {
-        LOG(INFO) << "queryCloudRecords FileList.size = 0";
+    if (bEmpty) {
+        LOG(INFO) << (bCloud ? "queryCloudRecords FileList.size = 0" : "querySDRecords data.TimeList.size = 0");
         emit owner->sig_MsgVodEmpty(ctx.nPlayId, ctx.sIotId);
-    } else if (bPlay) {
+    } else if (bPlay && bCloud) {
         emit owner->sig_playCloudRecord(ctx.nPlayId, ctx.sIotId);
-    }
-}
-
-void BL_MsgPlayControl::Link::handleSDAnswer(const ClipContext& ctx, const IotResponse& response)
-{
-    std::shared_lock<std::shared_mutex> owned(ownerLock);
-    if (owner == nullptr)
-        return;
-    if (response.code != kCodeSuccess) {
-        handleFailure(ctx, response.code, QString::number(response.code));
-        return;
-    }
-    const QVector<SDRecordInfo_t> spans = ParseSDPage(QByteArray::fromStdString(response.data));
-    bool bPlay = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (ctx.nGeneration != nGeneration) {
-            LOG(INFO) << "querySDRecords IotId: " << text(ctx.sIotId) << ", answer of an earlier clip, dropped";
-            return;
-        }
-        if (!spans.isEmpty()) {
-            LOG(INFO) << "querySDRecords data.TimeList.size = " << spans.size();
-            for (const SDRecordInfo_t& span : spans)
-                VodModel::getInstance()->AddSDRecord(ctx.sIotId, span);
-            if (ctx.bAutoPlay) {
-                bPlay = bPlayPending = true;
-                pending = Play{false, ctx.sIotId, ctx.nPlayId, QString(), spans.last()};
-            }
-        }
-    }
-    if (spans.isEmpty()) {
-        LOG(INFO) << "querySDRecords data.TimeList.size = 0";
-        emit owner->sig_MsgVodEmpty(ctx.nPlayId, ctx.sIotId);
     } else if (bPlay) {
         emit owner->sig_playSDRecord(ctx.nPlayId, ctx.sIotId);
     }
+}
+
+bool BL_MsgPlayControl::Link::storeLocked(const ClipContext& ctx, const CloudRecordPage_t& page,
+                                          const QVector<SDRecordInfo_t>& spans)
+{
+    VodModel* model = VodModel::getInstance();
+    if (!page.records.isEmpty()) {
+        for (const CloudRecordInfo_t& record : page.records)
+            model->AddCloudRecord(ctx.sIotId, record);
+        LOG(INFO) << "queryCloudRecord IotId: " << text(ctx.sIotId) << ", nextValid: " << page.bNextValid
+                  << ", nextBeginTime: " << page.nNextBeginTime << ", recordFileList size: " << page.records.size();
+        pending = Play{true, ctx.sIotId, ctx.nPlayId, page.records.last().fileName, {}};
+    } else {
+        LOG(INFO) << "querySDRecords data.TimeList.size = " << spans.size();
+        for (const SDRecordInfo_t& span : spans)
+            model->AddSDRecord(ctx.sIotId, span);
+        pending = Play{false, ctx.sIotId, ctx.nPlayId, QString(), spans.last()};
+    }
+    bPlayPending = ctx.bAutoPlay;
+    return ctx.bAutoPlay;
 }
 
 void BL_MsgPlayControl::Link::handleFailure(const ClipContext& ctx, int nCode, const QString& message)
@@ -210,9 +190,9 @@ void BL_MsgPlayControl::logWindow(const QString& sIotId, const QString& sDevTime
     const QTimeZone zone = IotModel::getInstance()->GetDeviceTimeZone(sIotId);
     LOG(INFO) << "beginTime sIot id = " << text(sIotId);
     LOG(INFO) << "endTime sIot id = " << text(sIotId);
-    LOG(INFO) << "devTime = " << clockText(nBegin + 5, zone);
+    LOG(INFO) << "devTime = " << ClockText(nBegin + 5, zone);
     LOG(INFO) << "eventUTC = " << text(sDevTime);
-    LOG(INFO) << slotName << " beginTime:" << clockText(nBegin, zone) << " endTime:" << clockText(nEnd, zone);
+    LOG(INFO) << slotName << " beginTime:" << ClockText(nBegin, zone) << " endTime:" << ClockText(nEnd, zone);
 }
 
 void BL_MsgPlayControl::slot_PlayCloudVod(QString sIotId, QDate /*date*/, QString sDevTime)
@@ -242,41 +222,39 @@ void BL_MsgPlayControl::slot_PlaySDVod(QString sIotId, QDate /*curDate*/, QStrin
 void BL_MsgPlayControl::queryCloudRecordByTime(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime,
                                                bool bAutoPlay, int nPlayId, quint64 nGeneration)
 {
-    LOG(INFO) << "queryCloudRecordByTime sIotId: " << text(sIotId) << ", BeginTime: " << nBeginTime
-              << ", EndTime: " << nEndTime;
-    IParvex* client = ParvexMgr::getInstance()->getClient();
-    const ClipContext ctx{sIotId, bAutoPlay, nPlayId, nGeneration};
-    std::shared_ptr<Link> link = m_link;
-    client->post(
-        makeGatewayRequest(client, kCloudRecordPath, kCloudRecordApiVer,
-                           CloudRecordQuery(sIotId, nBeginTime, nEndTime, kClipPageSize)),
-        [link, ctx](const IotRequest*, const IotException* failure) {
-            LOG(INFO) << "queryCloudRecord Failed code=" << failure->code << " message=" << failure->message;
-            std::shared_lock<std::shared_mutex> owned(link->ownerLock);
-            if (link->owner != nullptr)
-                link->handleFailure(ctx, failure->code, QString::fromStdString(failure->message));
-        },
-        [link, ctx](const IotRequest*, const IotResponse* response) { link->handleCloudAnswer(ctx, *response); });
+    postClipQuery(true, sIotId, nBeginTime, nEndTime, {sIotId, bAutoPlay, nPlayId, nGeneration});
 }
 
 void BL_MsgPlayControl::querySDRecords(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, bool bAutoPlay,
                                        int nPlayId, quint64 nGeneration)
 {
-    LOG(INFO) << "querySDRecords sIotId: " << text(sIotId) << ", BeginTime: " << nBeginTime
-              << ", EndTime: " << nEndTime;
+    postClipQuery(false, sIotId, nBeginTime, nEndTime, {sIotId, bAutoPlay, nPlayId, nGeneration});
+}
+
+void BL_MsgPlayControl::postClipQuery(bool bCloud, const QString& sIotId, qint64 nBeginTime, qint64 nEndTime,
+                                      const ClipContext& ctx)
+{
+    LOG(INFO) << (bCloud ? "queryCloudRecordByTime" : "querySDRecords") << " sIotId: " << text(sIotId)
+              << ", BeginTime: " << nBeginTime << ", EndTime: " << nEndTime;
     IParvex* client = ParvexMgr::getInstance()->getClient();
-    const ClipContext ctx{sIotId, bAutoPlay, nPlayId, nGeneration};
+    const IotRequest request = bCloud
+        ? makeGatewayRequest(client, kCloudRecordPath, kCloudRecordApiVer,
+                             CloudRecordQuery(sIotId, nBeginTime, nEndTime, kClipPageSize))
+        : makeGatewayRequest(client, kServicePath, kServiceApiVer,
+                             SDRecordQuery(sIotId, nBeginTime, nEndTime, kClipPageSize));
     std::shared_ptr<Link> link = m_link;
     client->post(
-        makeGatewayRequest(client, kServicePath, kServiceApiVer,
-                           SDRecordQuery(sIotId, nBeginTime, nEndTime, kClipPageSize)),
-        [link, ctx](const IotRequest*, const IotException* failure) {
-            LOG(INFO) << "querySDRecords Failed code=" << failure->code << " message=" << failure->message;
+        request,
+        [link, ctx, bCloud](const IotRequest*, const IotException* failure) {
+            LOG(INFO) << (bCloud ? "queryCloudRecord" : "querySDRecords") << " Failed code=" << failure->code
+                      << " message=" << failure->message;
             std::shared_lock<std::shared_mutex> owned(link->ownerLock);
             if (link->owner != nullptr)
                 link->handleFailure(ctx, failure->code, QString::fromStdString(failure->message));
         },
-        [link, ctx](const IotRequest*, const IotResponse* response) { link->handleSDAnswer(ctx, *response); });
+        [link, ctx, bCloud](const IotRequest*, const IotResponse* response) {
+            link->handleAnswer(bCloud, ctx, *response);
+        });
 }
 
 // The record the answer brought, not the last of a list the playback page fills as well.

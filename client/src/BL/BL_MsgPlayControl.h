@@ -63,6 +63,8 @@ private:
                                 int nPlayId, quint64 nGeneration);
     void querySDRecords(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, bool bAutoPlay, int nPlayId,
                         quint64 nGeneration);
+    void postClipQuery(bool bCloud, const QString& sIotId, qint64 nBeginTime, qint64 nEndTime,
+                       const ClipContext& ctx);
 
     // Shared with the completions of requests still in flight, so an answer that arrives
     // after the controller is gone finds out instead of touching it.

@@ -4,7 +4,6 @@
 #include <shared_mutex>
 #include <utility>
 
-#include <QDateTime>
 #include <QJsonObject>
 #include <QSet>
 
@@ -35,11 +34,6 @@ enum Source { kCloud = 0, kSD = 1 };
 std::string text(const QString& s)
 {
     return s.toStdString();
-}
-
-std::string clockText(qint64 nSeconds, const QTimeZone& zone)
-{
-    return text(QDateTime::fromSecsSinceEpoch(nSeconds, zone).toString("yyyy-MM-dd hh:mm:ss"));
 }
 
 bool validPlayId(int nPlayId)
@@ -118,8 +112,7 @@ struct BL_VodPlayControl::Link {
     quint64 takeNextPage(Source source, const QString& sIotId, qint64 nBegin, qint64 nEnd, int nPlayId);
     bool takePlay(Source source, const QString& sIotId, int nPlayId);
 
-    void handleCloudAnswer(const DayContext& ctx, const IotResponse& response);
-    void handleSDAnswer(const DayContext& ctx, const IotResponse& response);
+    void handleDayAnswer(Source source, const DayContext& ctx, const IotResponse& response);
     void handleDayFailure(Source source, const DayContext& ctx, int nCode, const std::string& message);
     void handleMonthAnswer(bool bCloud, const MonthContext& ctx, const IotResponse& response);
     void handleMonthFailure(bool bCloud, const MonthContext& ctx, int nCode, const std::string& message);
@@ -193,29 +186,31 @@ BL_VodPlayControl::Link::Chain* BL_VodPlayControl::Link::currentChainLocked(Sour
 
 // ---- day answers ---------------------------------------------------------------------------
 
-void BL_VodPlayControl::Link::handleCloudAnswer(const DayContext& ctx, const IotResponse& response)
+void BL_VodPlayControl::Link::handleDayAnswer(Source source, const DayContext& ctx, const IotResponse& response)
 {
     std::shared_lock<std::shared_mutex> owned(ownerLock);
     if (owner == nullptr)
         return;
+    const char* query = source == kCloud ? "queryCloudRecord" : "querySDRecords";
     if (response.code != kCodeSuccess) {
-        LOG(INFO) << "queryCloudRecord error, response code :" << response.code;
-        handleDayFailure(kCloud, ctx, response.code, response.message);
+        LOG(INFO) << query << " error, response code :" << response.code;
+        handleDayFailure(source, ctx, response.code, response.message);
         return;
     }
-    const CloudRecordPage_t page = ParseCloudPage(QByteArray::fromStdString(response.data));
+    const QByteArray data = QByteArray::fromStdString(response.data);
+    const CloudRecordPage_t page = source == kCloud ? ParseCloudPage(data) : CloudRecordPage_t();
+    const QVector<SDRecordInfo_t> spans = source == kSD ? ParseSDPage(data) : QVector<SDRecordInfo_t>();
     Step step;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        Chain* chain = currentChainLocked(kCloud, ctx);
+        Chain* chain = currentChainLocked(source, ctx);
         if (chain == nullptr) {
-            LOG(INFO) << "queryCloudRecord IotId: " << text(ctx.sIotId)
-                      << ", answer of an earlier query, dropped";
+            LOG(INFO) << query << " IotId: " << text(ctx.sIotId) << ", answer of an earlier query, dropped";
             return;
         }
-        step = takeCloudPageLocked(*chain, ctx, page);
+        step = source == kCloud ? takeCloudPageLocked(*chain, ctx, page) : takeSDPageLocked(*chain, ctx, spans);
     }
-    emitStep(kCloud, ctx, step);
+    emitStep(source, ctx, step);
 }
 
 BL_VodPlayControl::Link::Step BL_VodPlayControl::Link::takeCloudPageLocked(Chain& chain, const DayContext& ctx,
@@ -269,30 +264,6 @@ BL_VodPlayControl::Link::Step BL_VodPlayControl::Link::takeCloudPageLocked(Chain
         chain.nPlayId = ctx.nPlayId;
     }
     return step;
-}
-
-void BL_VodPlayControl::Link::handleSDAnswer(const DayContext& ctx, const IotResponse& response)
-{
-    std::shared_lock<std::shared_mutex> owned(ownerLock);
-    if (owner == nullptr)
-        return;
-    if (response.code != kCodeSuccess) {
-        LOG(INFO) << "querySDRecords error, response code :" << response.code;
-        handleDayFailure(kSD, ctx, response.code, response.message);
-        return;
-    }
-    const QVector<SDRecordInfo_t> spans = ParseSDPage(QByteArray::fromStdString(response.data));
-    Step step;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        Chain* chain = currentChainLocked(kSD, ctx);
-        if (chain == nullptr) {
-            LOG(INFO) << "querySDRecords IotId: " << text(ctx.sIotId) << ", answer of an earlier query, dropped";
-            return;
-        }
-        step = takeSDPageLocked(*chain, ctx, spans);
-    }
-    emitStep(kSD, ctx, step);
 }
 
 BL_VodPlayControl::Link::Step BL_VodPlayControl::Link::takeSDPageLocked(Chain& chain, const DayContext& ctx,
@@ -528,8 +499,8 @@ void BL_VodPlayControl::slot_PlaySDVod(QString sIotId, QDate date)
     const EventDayBounds_t bounds = EventMsgRules::DayBounds(date, clock);
     const qint64 nBegin = bounds.nBeginMs / 1000;
     const qint64 nEnd = bounds.nEndMs / 1000;
-    LOG(INFO) << "slot_PlaySDVod beginTime:" << clockText(nBegin, clock.zone)
-              << " endTime:" << clockText(nEnd, clock.zone);
+    LOG(INFO) << "slot_PlaySDVod beginTime:" << ClockText(nBegin, clock.zone)
+              << " endTime:" << ClockText(nEnd, clock.zone);
 
     const QStringList ids = devices->GetLensIotIds(sIotId);
     const quint64 nGeneration = m_link->startDay(kSD, ids);
@@ -563,7 +534,7 @@ void BL_VodPlayControl::QuerySDRecord(const QString& sIotId, const QDate& date, 
     const QTimeZone zone = TimeZoneFromOffset(sOffset);
     const VodWindow_t window = DayWindow(date, zone);
     LOG(INFO) << "querySDRecords time t1:" << window.nBegin << " t2:" << window.nEnd
-              << " t3:" << clockText(window.nBegin, zone) << " t4:" << clockText(window.nEnd, zone);
+              << " t3:" << ClockText(window.nBegin, zone) << " t4:" << ClockText(window.nEnd, zone);
     querySDRecords(sIotId, window.nBegin, window.nEnd, bAutoPlay, nPlayId, nGeneration);
 }
 
@@ -592,41 +563,39 @@ void BL_VodPlayControl::slot_ContinueQuerySDRecords(QString sIotId, qlonglong ne
 void BL_VodPlayControl::queryCloudRecordByTime(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime,
                                                bool bAutoPlay, int nPlayId, quint64 nGeneration)
 {
-    LOG(INFO) << "queryCloudRecordByTime sIotId: " << text(sIotId) << ", BeginTime: " << nBeginTime
-              << ", EndTime: " << nEndTime;
-    IParvex* client = ParvexMgr::getInstance()->getClient();
-    const DayContext ctx{sIotId, nBeginTime, nEndTime, bAutoPlay, nPlayId, nGeneration};
-    std::shared_ptr<Link> link = m_link;
-    client->post(
-        makeGatewayRequest(client, kCloudRecordPath, kCloudRecordApiVer,
-                           CloudRecordQuery(sIotId, nBeginTime, nEndTime, kCloudPageSize)),
-        [link, ctx](const IotRequest*, const IotException* failure) {
-            LOG(INFO) << "queryCloudRecord Failed code=" << failure->code << " message=" << failure->message;
-            std::shared_lock<std::shared_mutex> owned(link->ownerLock);
-            if (link->owner != nullptr)
-                link->handleDayFailure(kCloud, ctx, failure->code, failure->message);
-        },
-        [link, ctx](const IotRequest*, const IotResponse* response) { link->handleCloudAnswer(ctx, *response); });
+    postDayQuery(kCloud, {sIotId, nBeginTime, nEndTime, bAutoPlay, nPlayId, nGeneration});
 }
 
 void BL_VodPlayControl::querySDRecords(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, bool bAutoPlay,
                                        int nPlayId, quint64 nGeneration)
 {
-    LOG(INFO) << "querySDRecords sIotId: " << text(sIotId) << ", BeginTime: " << nBeginTime
-              << ", EndTime: " << nEndTime;
+    postDayQuery(kSD, {sIotId, nBeginTime, nEndTime, bAutoPlay, nPlayId, nGeneration});
+}
+
+void BL_VodPlayControl::postDayQuery(int nSource, const DayContext& ctx)
+{
+    const Source source = Source(nSource);
+    LOG(INFO) << (source == kCloud ? "queryCloudRecordByTime" : "querySDRecords") << " sIotId: " << text(ctx.sIotId)
+              << ", BeginTime: " << ctx.nBeginTime << ", EndTime: " << ctx.nEndTime;
     IParvex* client = ParvexMgr::getInstance()->getClient();
-    const DayContext ctx{sIotId, nBeginTime, nEndTime, bAutoPlay, nPlayId, nGeneration};
+    const IotRequest request = source == kCloud
+        ? makeGatewayRequest(client, kCloudRecordPath, kCloudRecordApiVer,
+                             CloudRecordQuery(ctx.sIotId, ctx.nBeginTime, ctx.nEndTime, kCloudPageSize))
+        : makeGatewayRequest(client, kServicePath, kServiceApiVer,
+                             SDRecordQuery(ctx.sIotId, ctx.nBeginTime, ctx.nEndTime, kSDQuerySize));
     std::shared_ptr<Link> link = m_link;
     client->post(
-        makeGatewayRequest(client, kServicePath, kServiceApiVer,
-                           SDRecordQuery(sIotId, nBeginTime, nEndTime, kSDQuerySize)),
-        [link, ctx](const IotRequest*, const IotException* failure) {
-            LOG(INFO) << "querySDRecords Failed code=" << failure->code << " message=" << failure->message;
+        request,
+        [link, ctx, source](const IotRequest*, const IotException* failure) {
+            LOG(INFO) << (source == kCloud ? "queryCloudRecord" : "querySDRecords") << " Failed code=" << failure->code
+                      << " message=" << failure->message;
             std::shared_lock<std::shared_mutex> owned(link->ownerLock);
             if (link->owner != nullptr)
-                link->handleDayFailure(kSD, ctx, failure->code, failure->message);
+                link->handleDayFailure(source, ctx, failure->code, failure->message);
         },
-        [link, ctx](const IotRequest*, const IotResponse* response) { link->handleSDAnswer(ctx, *response); });
+        [link, ctx, source](const IotRequest*, const IotResponse* response) {
+            link->handleDayAnswer(source, ctx, *response);
+        });
 }
 
 // ---- month queries -------------------------------------------------------------------------

@@ -96,6 +96,8 @@ private:
                                 int nPlayId, quint64 nGeneration);
     void querySDRecords(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, bool bAutoPlay,
                         int nPlayId, quint64 nGeneration);
+    // Sends one day request of the source (cloud or SD) that the context describes.
+    void postDayQuery(int nSource, const DayContext& ctx);
     void queryMonth(const QString& sIotId, const QString& sMonth, bool bCloud);
     // A month query failed: an error for play id 0, and 1 too for a two-lens camera's pair.
     void reportMonthFailure(const QString& sIotId, int nCode, const std::string& message);

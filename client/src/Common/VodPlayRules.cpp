@@ -47,6 +47,11 @@ QJsonObject SDRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndT
     return QJsonObject{{"iotId", sIotId}, {"identifier", "QueryRecordTimeList"}, {"args", args}};
 }
 
+std::string ClockText(qint64 nSeconds, const QTimeZone& zone)
+{
+    return QDateTime::fromSecsSinceEpoch(nSeconds, zone).toString("yyyy-MM-dd hh:mm:ss").toStdString();
+}
+
 VodWindow_t DayWindow(const QDate& date, const QTimeZone& zone)
 {
     return {QDateTime(date, QTime(0, 0, 0), zone).toSecsSinceEpoch(),

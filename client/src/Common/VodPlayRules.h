@@ -4,6 +4,8 @@
 // the SD seek argument and the SD playback position. Values and functions without state,
 // callable from any thread.
 
+#include <string>
+
 #include <QByteArray>
 #include <QDate>
 #include <QJsonObject>
@@ -47,6 +49,9 @@ constexpr char kServiceApiVer[] = "1.0.5";
 QJsonObject CloudRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, int nPageSize);
 // Parameters of the SD-card span service for [begin, end] (every type).
 QJsonObject SDRecordQuery(const QString& sIotId, qint64 nBeginTime, qint64 nEndTime, int nQuerySize);
+
+// "yyyy-MM-dd hh:mm:ss" of an instant in a zone, for the log.
+std::string ClockText(qint64 nSeconds, const QTimeZone& zone);
 
 // 00:00:00 and 23:59:59 of the date in the zone.
 VodWindow_t DayWindow(const QDate& date, const QTimeZone& zone);

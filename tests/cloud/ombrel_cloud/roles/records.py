@@ -130,13 +130,20 @@ def _device_zone(cloud, account, device):
 
 
 def _check_device(cloud, account, device):
-    """(code, message) of a refusal, or None for a device of the account."""
+    """The answer that refuses the device, or None for a device of the account."""
     from . import devices
     if devices.device_of(cloud, account, device) is None:
-        return NOT_YOURS, "device is not bound to this account"
+        return NOT_YOURS, None, "device is not bound to this account"
     if _fault(cloud, device) == "error":
-        return SERVICE_ERROR, "record service failed"
+        return SERVICE_ERROR, None, "record service failed"
     return None
+
+
+def _refusal(cloud, account, fault, device):
+    """The answer to a request with a parameter fault or for a device it may not have."""
+    if fault:
+        return PARAM_ERROR, None, "request parameter error: %s" % fault
+    return _check_device(cloud, account, device)
 
 
 def _exact(params, keys):
@@ -169,12 +176,10 @@ def _listed(entry):
 
 def cloud_day(cloud, account, params):
     fault = _cloud_day_fault(params)
-    if fault:
-        return PARAM_ERROR, None, "request parameter error: %s" % fault
-    device = params["iotId"]
-    refused = _check_device(cloud, account, device)
+    refused = _refusal(cloud, account, fault, params.get("iotId"))
     if refused:
-        return refused[0], None, refused[1]
+        return refused
+    device = params["iotId"]
     begin, end, size = params["beginTime"], params["endTime"], params["pageSize"]
     kind = _fault(cloud, device)
     if kind == "endless":
@@ -227,12 +232,10 @@ def cloud_month(cloud, account, params):
             or not params["iotId"]:
         return PARAM_ERROR, None, "request parameter error: parameters"
     fault = _month_fault(params["month"])
-    if fault:
-        return PARAM_ERROR, None, "request parameter error: %s" % fault
-    device = params["iotId"]
-    refused = _check_device(cloud, account, device)
+    refused = _refusal(cloud, account, fault, params.get("iotId"))
     if refused:
-        return refused[0], None, refused[1]
+        return refused
+    device = params["iotId"]
     if _fault(cloud, device) == "no_month_flags":
         return 200, {}, ""
     return 200, {"recordFlags": month_flags(cloud, account, "cloud", device, params["month"])}, ""
@@ -261,12 +264,10 @@ def sd_day(cloud, account, params, ctx):
         fault = "BeginTime"
     if not fault and not 1 <= args["QuerySize"] <= MAX_QUERY_SIZE:
         fault = "QuerySize"
-    if fault:
-        return PARAM_ERROR, None, "request parameter error: %s" % fault
-    device = params["iotId"]
-    refused = _check_device(cloud, account, device)
+    refused = _refusal(cloud, account, fault, params.get("iotId"))
     if refused:
-        return refused[0], None, refused[1]
+        return refused
+    device = params["iotId"]
     begin, end, size = args["BeginTime"], args["EndTime"], args["QuerySize"]
     kind = _fault(cloud, device)
     if kind == "stuck_sd":
@@ -285,12 +286,10 @@ def sd_day(cloud, account, params, ctx):
 
 def sd_month(cloud, account, params, ctx):
     fault = _service_fault(params, ["Month"], ctx) or _month_fault(params["args"]["Month"])
-    if fault:
-        return PARAM_ERROR, None, "request parameter error: %s" % fault
-    device = params["iotId"]
-    refused = _check_device(cloud, account, device)
+    refused = _refusal(cloud, account, fault, params.get("iotId"))
     if refused:
-        return refused[0], None, refused[1]
+        return refused
+    device = params["iotId"]
     if _fault(cloud, device) == "no_month_flags":
         return 200, {"data": {}}, ""
     return 200, {"data": {"RecordFlags": month_flags(cloud, account, "sd", device,
