@@ -225,6 +225,7 @@ TEST(VodModelThreads, parallelWritersReadersAndAClearerSeeWholeRecords)
     constexpr int kPerWriter = 600;
     std::atomic<bool> writing{true};
     std::atomic<int> torn{0};
+    QString firstTorn;
 
     auto recordAt = [](int writer, int i) {
         const qint64 begin = 1709632800 + qint64(kPerWriter - i) * 60;  // newest first
@@ -240,13 +241,20 @@ TEST(VodModelThreads, parallelWritersReadersAndAClearerSeeWholeRecords)
         return r.fileName == QString("w%1-%2").arg(r.recordType).arg(begin);
     };
 
+    // Made before the threads start: Qt's first date formatting is not safe from several
+    // threads at once.
+    std::vector<std::vector<CloudRecordInfo_t>> pages(kWriters);
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kPerWriter; ++i)
+            pages[w].push_back(recordAt(w, i));
+
     std::vector<std::thread> threads;
     for (int w = 0; w < kWriters; ++w) {
         threads.emplace_back([&, w] {
             const QString own = QString("own%1").arg(w);
             for (int i = 0; i < kPerWriter; ++i) {
-                model.AddCloudRecord(own, recordAt(w, i));
-                model.AddCloudRecord("shared", recordAt(w, i));
+                model.AddCloudRecord(own, pages[w][i]);
+                model.AddCloudRecord("shared", pages[w][i]);
                 model.AddSDRecord(own, {i, i + 1, w});
             }
         });
@@ -254,8 +262,8 @@ TEST(VodModelThreads, parallelWritersReadersAndAClearerSeeWholeRecords)
     std::thread reader([&] {
         while (writing) {
             for (const CloudRecordInfo_t& r : model.GetCloudRecords("shared"))
-                if (!consistent(r))
-                    ++torn;
+                if (!consistent(r) && torn++ == 0)
+                    firstTorn = r.fileName + " " + r.beginTimeUTC + " " + QString::number(r.recordType);
             QString name;
             qint64 offset = 0;
             model.FindCloudRecordAtTime("shared", 1709632800 + 300, name, offset);
@@ -276,7 +284,7 @@ TEST(VodModelThreads, parallelWritersReadersAndAClearerSeeWholeRecords)
     reader.join();
     clearer.join();
 
-    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(torn.load(), 0) << firstTorn.toStdString();
     for (int w = 0; w < kWriters; ++w) {
         const QVector<CloudRecordInfo_t> own = model.GetCloudRecords(QString("own%1").arg(w));
         ASSERT_EQ(own.size(), kPerWriter) << "writer " << w;

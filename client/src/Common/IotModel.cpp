@@ -54,15 +54,17 @@ Iot_DeviceInfo detachedCopy(const Iot_DeviceInfo& info)
     return copy;
 }
 
-int offsetSecondsOf(const QString& sTimeZone)
-{
-    const int nHours = sTimeZone.mid(1, 2).toInt();
-    const int nMinutes = sTimeZone.mid(4, 2).toInt();
-    const int nSeconds = (nHours * 60 + nMinutes) * 60;
-    return sTimeZone.startsWith(QLatin1Char('-')) ? -nSeconds : nSeconds;
-}
-
 }  // namespace
+
+QTimeZone ZoneFromOffsetText(const QString& sOffset)
+{
+    const int nHours = sOffset.mid(1, 2).toInt();
+    const int nMinutes = sOffset.mid(4, 2).toInt();
+    const int nSeconds = (nHours * 60 + nMinutes) * 60;
+    const QTimeZone zone(sOffset.startsWith(QLatin1Char('-')) ? -nSeconds : nSeconds);
+    // An offset beyond what any zone uses would give an invalid zone; callers need a valid one.
+    return zone.isValid() ? zone : QTimeZone(0);
+}
 
 IotModel::IotModel()
     : IotModel(deploymentKeys("dual_lens.model_a"), deploymentKeys("dual_lens.model_b"))
@@ -523,10 +525,7 @@ QTimeZone IotModel::GetDeviceTimeZone(const QString& sIotId) const
     const Iot_DeviceInfo& info = findLocked(sIotId);
     const QString& sKey = info.sParentIotId.isEmpty() ? sIotId : info.sParentIotId;
     const auto it = m_properties.find(sKey);
-    const QString sZone = it == m_properties.end() ? kDefaultTimeZone : it->second.sTimeZone;
-    const QTimeZone zone(offsetSecondsOf(sZone));
-    // An offset beyond what any zone uses would give an invalid zone; callers need a valid one.
-    return zone.isValid() ? zone : QTimeZone(0);
+    return ZoneFromOffsetText(it == m_properties.end() ? kDefaultTimeZone : it->second.sTimeZone);
 }
 
 QStringList IotModel::GetLensIotIds(const QString& sIotId) const

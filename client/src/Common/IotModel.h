@@ -22,6 +22,11 @@
 #include "IotRecords.h"
 #include "SingletonTemplate.h"
 
+// A fixed-offset zone from an offset text: a sign, two hour digits, a colon and two minute
+// digits ("+08:00"). Digits that do not read count as 0, so an empty text gives UTC; an
+// offset beyond what any zone uses gives UTC too.
+QTimeZone ZoneFromOffsetText(const QString& sOffset);
+
 class IotModel final : public SingletonTemplate<IotModel> {
     friend class SingletonTemplate<IotModel>;
 

@@ -41,18 +41,26 @@ void VodModel::ClearSDRecords(const QString& sIotId)
         it->second.clear();
 }
 
+// The copies share no vector buffer with the model: the model appends in place under its
+// lock, and a buffer shared with a reader's copy would be moved while the reader still
+// copies out of it whenever the copy-on-write check saw a stale count.
 QVector<CloudRecordInfo_t> VodModel::GetCloudRecords(const QString& sIotId) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_cloudRecords.find(sIotId);
-    return it == m_cloudRecords.end() ? QVector<CloudRecordInfo_t>() : it->second.records;
+    if (it == m_cloudRecords.end())
+        return QVector<CloudRecordInfo_t>();
+    const QVector<CloudRecordInfo_t>& records = it->second.records;
+    return QVector<CloudRecordInfo_t>(records.cbegin(), records.cend());
 }
 
 QVector<SDRecordInfo_t> VodModel::GetSDRecords(const QString& sIotId) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_sdRecords.find(sIotId);
-    return it == m_sdRecords.end() ? QVector<SDRecordInfo_t>() : it->second;
+    if (it == m_sdRecords.end())
+        return QVector<SDRecordInfo_t>();
+    return QVector<SDRecordInfo_t>(it->second.cbegin(), it->second.cend());
 }
 
 CloudRecordInfo_t VodModel::FindCloudRecord(const QString& sIotId, const QString& sFileName) const
