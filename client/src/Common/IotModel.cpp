@@ -144,6 +144,11 @@ Iot_DeviceInfo IotModel::GetDeviceInfo(const QString& sIotId) const
     return detachedCopy(findLocked(sIotId));
 }
 
+Iot_DeviceInfo IotModel::FindDeviceInfo(const QString& sIotId) const
+{
+    return GetDeviceInfo(sIotId);
+}
+
 QVector<Iot_DeviceInfo> IotModel::GetDeviceList() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
