@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include <QJsonObject>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -118,7 +119,25 @@ void markListReceived(const std::shared_ptr<Shared>& shared, quint64 nGen, bool 
         emit shared->owner->sig_SearchOver();
 }
 
-void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPageNo, int nSoFar)
+// The ids a refresh has listed so far. Pages are asked for one after the other, so only one
+// completion at a time touches it.
+using ListedIds = std::shared_ptr<QSet<QString>>;
+
+// The devices of a page that are not listed yet, each id once; they are counted as listed.
+QVector<Iot_DeviceInfo> takeUnlisted(const QVector<Iot_DeviceInfo>& devices, QSet<QString>& listed)
+{
+    QVector<Iot_DeviceInfo> fresh;
+    for (const Iot_DeviceInfo& d : devices) {
+        if (listed.contains(d.sIotId))
+            continue;
+        listed.insert(d.sIotId);
+        fresh.append(d);
+    }
+    return fresh;
+}
+
+void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPageNo, int nSoFar,
+                  const ListedIds& listed)
 {
     const QJsonObject params{{"pageNo", nPageNo}, {"pageSize", kPageSize}};
     IotRequest request = makeGatewayRequest(shared->client, kListPath, kListApiVer, params);
@@ -130,7 +149,7 @@ void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPage
             if (nGen == shared->nGeneration)
                 shared->bLoading = false;
         },
-        [shared, nGen, nPageNo, nSoFar](const IotRequest*, const IotResponse* r) {
+        [shared, nGen, nPageNo, nSoFar, listed](const IotRequest*, const IotResponse* r) {
             if (r->code != 200) {
                 LOG(INFO) << "UpdateDeviceList error, response code :" << r->code;
                 markListReceived(shared, nGen, true);
@@ -138,22 +157,25 @@ void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPage
             }
             LOG(INFO) << "custom DeviceList: " << r->data;
             const IotAnswers::DevicePage page = IotAnswers::ParseDevicePage(QByteArray::fromStdString(r->data));
-            if (!IotModel::getInstance()->AddDevices(nGen, page.devices))
+            const QVector<Iot_DeviceInfo> fresh = takeUnlisted(page.devices, *listed);
+            if (!IotModel::getInstance()->AddDevices(nGen, fresh))
                 return;  // a newer refresh or a logout came first
-            if (nSoFar == 0 && page.devices.isEmpty())
+            if (nSoFar == 0 && fresh.isEmpty())
                 LOG(INFO) << "Get Empty Device Tree.";
-            for (int n = 0; n < page.devices.size(); ++n) {
-                const Iot_DeviceInfo& d = page.devices[n];
+            for (int n = 0; n < fresh.size(); ++n) {
+                const Iot_DeviceInfo& d = fresh[n];
                 requestDeviceDetails(shared, nGen, d.sIotId);
                 LOG(INFO) << "NO[" << nSoFar + n << "] sDeviceName: " << d.sDeviceName.toStdString()
                           << ", sIotId: " << d.sIotId.toStdString() << ", sNickName: " << d.sNickName.toStdString()
                           << ", sCategoryKey: " << d.sCategoryKey.toStdString() << ", status: " << d.nStatus;
             }
-            const int nTotal = nSoFar + page.devices.size();
-            const bool bMore = page.nListed == kPageSize && (page.nTotal < 0 || nTotal < page.nTotal) &&
-                               nPageNo < kMaxPages;
+            const int nTotal = nSoFar + fresh.size();
+            // A page that lists nothing new ends the paging, so a server that repeats a page
+            // cannot make us ask again and again.
+            const bool bMore = page.nListed == kPageSize && !fresh.isEmpty() &&
+                               (page.nTotal < 0 || nTotal < page.nTotal) && nPageNo < kMaxPages;
             if (bMore)
-                postListPage(shared, nGen, nPageNo + 1, nTotal);
+                postListPage(shared, nGen, nPageNo + 1, nTotal, listed);
             else
                 markListReceived(shared, nGen, false);
         });
@@ -206,7 +228,7 @@ void BL_IotManage::UpdateDeviceList()
         m_shared->bListReceived = false;
         m_shared->bTreeBuilt = false;
     }
-    postListPage(m_shared, nGen, 1, 0);
+    postListPage(m_shared, nGen, 1, 0, std::make_shared<QSet<QString>>());
     m_TimeCount = 0;
     m_pollTimer->start(m_timing.nPollMs);
 }
