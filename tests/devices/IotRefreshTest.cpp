@@ -14,6 +14,7 @@
 #include "BL_IotManage.h"
 #include "DevicesCloud.h"
 #include "IotModel.h"
+#include "LogCapture.h"
 #include "ParvexMgr.h"
 #include "QtPrinters.h"
 
@@ -332,6 +333,49 @@ TEST_F(IotRefreshTest, pagingStopsAtAPageWithNothingNewAndListsEveryIdOnce)
         EXPECT_EQ(int(requests("gateway", kList).size()), c.nRequests);
         const Json::Value props = requests("gateway", kProps);
         EXPECT_EQ(int(props.size()), c.nListed) << "one properties request per device";
+    }
+}
+
+TEST_F(IotRefreshTest, refreshWritesItsLogLinesInTheirOwnWords)
+{
+    signInOnce(kAnn);
+    auto bl = controller();
+    // One failed transfer of each kind (an HTTP error), so every failure line is written.
+    const std::pair<const char*, const char*> failing[] = {
+        {"gateway", kStatus}, {"gateway", kProps}, {"account", kHideOwn}, {"account", kShare}};
+    for (const auto& [listener, path] : failing) {
+        Json::Value broken;
+        broken["listener"] = listener;
+        broken["path"] = path;
+        broken["status"] = 503;
+        broken["body"] = "";
+        broken["times"] = 1;
+        cloud().script(broken);
+    }
+    refuseGateway(kProps, 500, 1);
+    refreshAndSettle(*bl, 23);
+
+    struct Line {
+        const char* what;
+        const char* text;
+    };
+    const Line lines[] = {
+        {"status answer", "I queryDevOfflineTime response: {"},
+        {"status transfer failed", "I queryDevOfflineTime Failed code="},
+        {"properties answer", "I getIotProperties cam-own Response: {"},
+        {"properties refused", "I getThingProperties error, response code :500"},
+        {"properties transfer failed", "E POST FAIL getIotProperties Failed code="},
+        {"visibility query failed", "W slot_CheckHide startRequest error for checkNVRHideState :"},
+        {"permission query failed", "W startRequest error occurred for updateSharedPermissions: "},
+        {"permission answer code", "I startRequest for updateSharedPermissions : resp_code = 0"},
+        {"cloud-storage answer code", "I startRequest for GetCloudStorageStatus resp_code = 0 sIotId:cam-own"},
+        {"channel naming", "I       Update DeviceName [child] PhotoName:"},
+        {"all nine permissions", "I Permission IotId: nvr-shared, cloud_storage: 1, nightVision: 0, shelter: 0, "
+                                 "osd: 0, dev_manage: 0, light: 0, voice: 0, playback: 0, video_control: 1"},
+    };
+    for (const Line& line : lines) {
+        EXPECT_TRUE(waitUntil([&] { return testsupport::logContains(line.text); }, 5000))
+            << line.what << ": " << line.text;
     }
 }
 

@@ -429,6 +429,8 @@ void IotModel::UpdateDeviceNameAndSDVod()
         for (Iot_DeviceInfo& sub : dev.vecSubDev) {
             sub.sPhotoName = dev.sPhotoName;
             sub.sPhotoUUID = dev.sPhotoUUID;
+            LOG(INFO) << "      Update DeviceName [child]" << " PhotoName:" << sub.sPhotoName.toStdString()
+                      << " PhotoUUID:" << sub.sPhotoUUID.toStdString();
         }
     }
     for (Iot_DeviceInfo& dev : m_devices) {
