@@ -166,8 +166,11 @@ void EncrptyUserConfig::SaveUserInfo(const LoggedInfo_t& info)
 
     // Written aside and renamed over the old file, so a load never sees half a record.
     const QString path = ConfigFilePath();
+    // Only the user may read it, as the key file (it names the account), also when an older
+    // file was readable by others.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(text) != text.size() || !file.commit())
         LOG(ERROR) << "Can't open configData.json to [ReadWrite]! :" << path.toStdString();
 }
 
