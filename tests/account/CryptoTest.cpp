@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -198,13 +199,17 @@ TEST_F(CryptoTest, userFieldScrambleMatchesPythonBothWays)
     EXPECT_TRUE(DecodeUserField("not base64 at all!!zk").isEmpty());
 }
 
-TEST_F(CryptoTest, machineIdIsTheSystemIdentifierOrEmpty)
+TEST_F(CryptoTest, machineIdentifierIsDerivedFromTheSystemIdentifierNeverItself)
 {
-    const std::string id = GetMachineUuid();
     std::ifstream file("/etc/machine-id");
-    std::string expected;
-    std::getline(file, expected);
-    EXPECT_EQ(id, expected);
+    std::string raw;
+    std::getline(file, raw);
+    ASSERT_EQ(raw.size(), 32u) << "this machine has a machine id";
+    const std::string id = GetMachineUuid();
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+    EXPECT_NE(id, raw);
+    EXPECT_EQ(id.find(raw.substr(0, 8)), std::string::npos) << "no piece of the machine id shows through";
+    EXPECT_EQ(GetMachineUuid(), id) << "stable";
 }
 
 }  // namespace

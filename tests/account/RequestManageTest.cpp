@@ -168,6 +168,10 @@ TEST_F(RequestManageTest, passwordSignInIsAcceptedAndKeepsTheLogin)
     EXPECT_EQ(body.back(), '\n');
     const Json::Value sent = parseJson(body);
     const std::string id = GetMachineUuid();
+    std::ifstream machine("/etc/machine-id");
+    std::string raw;
+    std::getline(machine, raw);
+    EXPECT_EQ(body.find(raw), std::string::npos) << "the system's machine id stays on the machine";
     EXPECT_EQ(sent["devinfo"]["DevID"].asString(), id);
     EXPECT_EQ(sent["devinfo"]["PhoneModel"].asString(), "PC_" + id);
     EXPECT_EQ(sent["devinfo"]["UserID"].asString(), "ann@example.com");

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <glog/logging.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "deployment/Deployment.h"
 
@@ -356,16 +357,28 @@ int64_t CurrentTimeMs()
 
 std::string GetMachineUuid()
 {
-    // The system's machine id stands in for the hardware identifier: stable per
-    // installation, readable without privileges.
+    // The system's machine id must not leave the machine as it is (its manual asks for
+    // that): what is sent is an application-specific identifier made from it, HMAC-SHA256
+    // keyed with the machine id over this application's own id, as 32 hex digits; stable
+    // per machine, and no other application's identifier can be told from it.
+    static const unsigned char kApplicationId[16] = {0x03, 0xf6, 0x3b, 0x9f, 0xf1, 0x91, 0xea, 0x6f,
+                                                     0x37, 0xda, 0x09, 0x44, 0x96, 0xdf, 0x5e, 0x0b};
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         QFile file(QString::fromLatin1(path));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-        if (lines.size() == 1)
-            return lines.front().trimmed().toStdString();
-        return {};
+        const std::string id = lines.size() == 1 ? lines.front().trimmed().toStdString() : std::string();
+        std::vector<unsigned char> key;
+        if (id.empty() || !HexToBytes(id, &key) || key.size() != 16)
+            return {};
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), kApplicationId, sizeof kApplicationId,
+                  mac, &length)
+            || length < 16)
+            return {};
+        return BytesToHex(std::vector<unsigned char>(mac, mac + 16));
     }
     return {};
 }
