@@ -5,7 +5,9 @@
 //
 // RequestManage holds one current login for the process: each test signs in as it needs.
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "AccountTestSupport.h"
 #include "BL/BL_ConfigInfo.h"
 #include "BL/BL_Login.h"
+#include "BL/PoolJob.h"
 #include "Common/AccountInfoModel.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
@@ -182,6 +185,14 @@ TEST_F(LoginTest, everySignInResultCodeGivesItsSignalsAndNoOther)
         {"unreadable answer (-1)",
          [](LoginTest* t) {
              signintest::script("account", "/app/Login", parseJson(R"({"body": "<html>busy</html>"})"));
+             t->login(kAnn);
+         },
+         {"sig_LoginErrorResp"}},
+        {"an answer nested deeper than the reader allows (-1)",
+         [](LoginTest* t) {
+             Json::Value deep;
+             deep["body"] = R"({"resp_code":0,"data":)" + std::string(1500, '[') + std::string(1500, ']') + "}";
+             signintest::script("account", "/app/Login", deep);
              t->login(kAnn);
          },
          {"sig_LoginErrorResp"}},
@@ -475,6 +486,27 @@ TEST_F(LoginTest, theStartUpRequestIsSentAndTheDecisionFollowsAtOnce)
     EXPECT_EQ(sent[0]["body"].asString(), "{}");
     // The stop-service window lies in the past: a sign-in goes ahead.
     EXPECT_EQ(expectRun([&] { login(kAnn); }, "sig_AuthCode"), (QStringList{"sig_Logging", "sig_AuthCode(<code>)"}));
+}
+
+TEST(PoolJobTest, aJobThatThrowsReportsItsFailureOnceInsteadOfNothing)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> job;
+        int failures;
+    };
+    const Row rows[] = {
+        {"a standard exception", [] { throw std::runtime_error("reader gave up"); }, 1},
+        {"anything else thrown", [] { throw 7; }, 1},
+        {"a job that ends normally", [] {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::atomic<int> failures{0};
+        RunPoolJob("test job", row.job, [&failures] { ++failures; });
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(failures.load(), row.failures);
+    }
 }
 
 // ---- customer-service configuration ----------------------------------------------------------

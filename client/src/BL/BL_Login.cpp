@@ -21,6 +21,9 @@
 
 namespace {
 
+// The request manager's result code for an answer it could not use.
+const std::string kUnusable = "-1";
+
 RequestManage* requests()
 {
     return RequestManage::getInstance();
@@ -104,16 +107,17 @@ void BL_Login::slot_Login(int nCountryCode, QString sRegin, QString sLocal, QStr
         LOG(INFO) << "in the Stop Server Time.";
         return;
     }
-    RunPoolJob("slot_Login", [this, nCountryCode, sRegin, sLocal, sAccount, sPwd]() {
-        loginJob(nCountryCode, sRegin, sLocal, sAccount, sPwd);
-    });
+    RunPoolJob(
+        "slot_Login",
+        [this, nCountryCode, sRegin, sLocal, sAccount, sPwd]() {
+            reportLogin(requests()->Login(std::to_string(nCountryCode), utf8(sRegin), utf8(sLocal), utf8(sAccount),
+                                          utf8(sPwd)));
+        },
+        [this]() { reportLogin(kUnusable); });
 }
 
-void BL_Login::loginJob(int nCountryCode, const QString& sRegin, const QString& sLocal, const QString& sAccount,
-                        const QString& sPwd)
+void BL_Login::reportLogin(const std::string& code)
 {
-    const std::string code =
-        requests()->Login(std::to_string(nCountryCode), utf8(sRegin), utf8(sLocal), utf8(sAccount), utf8(sPwd));
     if (code == "0") {
         emitAuthCode();
     } else if (code == "2") {
@@ -138,12 +142,13 @@ void BL_Login::emitAuthCode()
 
 void BL_Login::slot_RequestVeriCode()
 {
-    RunPoolJob("slot_RequestVeriCode", [this]() { requestCodeJob(); });
+    RunPoolJob(
+        "slot_RequestVeriCode", [this]() { reportCodeRequest(requests()->GetLoginCode()); },
+        [this]() { reportCodeRequest(std::string()); });
 }
 
-void BL_Login::requestCodeJob()
+void BL_Login::reportCodeRequest(const std::string& code)
 {
-    const std::string code = requests()->GetLoginCode();
     const QString mainAccount = QString::fromStdString(requests()->GetMainAccount());
     if (code == "0") {
         emit sig_RequestVerifyCodeSuccess(mainAccount);
@@ -160,12 +165,13 @@ void BL_Login::requestCodeJob()
 
 void BL_Login::slot_ConfirmVeriCode(QString sVeriCode)
 {
-    RunPoolJob("slot_ConfirmVeriCode", [this, sVeriCode]() { confirmCodeJob(sVeriCode); });
+    RunPoolJob(
+        "slot_ConfirmVeriCode", [this, sVeriCode]() { reportConfirmation(requests()->ConfirmSmsCode(utf8(sVeriCode))); },
+        [this]() { reportConfirmation(std::string()); });
 }
 
-void BL_Login::confirmCodeJob(const QString& sVeriCode)
+void BL_Login::reportConfirmation(const std::string& code)
 {
-    const std::string code = requests()->ConfirmSmsCode(utf8(sVeriCode));
     if (code == "0") {
         emitAuthCode();
     } else if (code == "3") {
@@ -185,7 +191,7 @@ void BL_Login::confirmCodeJob(const QString& sVeriCode)
 
 void BL_Login::GetLoginAccountInfo()
 {
-    RunPoolJob("GetLoginAccountInfo", [this]() { accountInfoJob(); });
+    RunPoolJob("GetLoginAccountInfo", [this]() { accountInfoJob(); }, [this]() { emit sig_GetAccountInfoResp(-1); });
 }
 
 void BL_Login::accountInfoJob()
@@ -244,7 +250,7 @@ bool BL_Login::forceLogoutFor(int code)
 
 void BL_Login::slot_GetUserInfo()
 {
-    RunPoolJob("slot_GetUserInfo", [this]() { userInfoJob(); });
+    RunPoolJob("slot_GetUserInfo", [this]() { userInfoJob(); }, [this]() { emit sig_GetAccountInfoResp(-1); });
 }
 
 void BL_Login::userInfoJob()
@@ -341,7 +347,7 @@ void BL_Login::slot_ChangeUserPhoto(std::string strPhotoPath)
 
 void BL_Login::slot_JudgeVersionUpgrade()
 {
-    RunPoolJob("slot_JudgeVersionUpgrade", [this]() { versionJob(); });
+    RunPoolJob("slot_JudgeVersionUpgrade", [this]() { versionJob(); }, [this]() { emit sig_NoVersionUpgrade(); });
 }
 
 void BL_Login::versionJob()

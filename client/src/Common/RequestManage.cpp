@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -23,16 +24,24 @@ namespace {
 enum class Answer { Unreadable, Empty, Usable };
 
 // Reads an answer with jsoncpp (comments allowed). Usable only for an object whose
-// "resp_code" is a whole number; anything else cannot be trusted as a result.
+// "resp_code" is a whole number; anything else cannot be trusted as a result. The text
+// must be exactly one JSON value, and the reader's own exceptions (it throws on nesting
+// deeper than its limit) make it unreadable.
 Answer readAnswer(const std::string& text, Json::Value* doc)
 {
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
+    builder["failIfExtra"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     *doc = Json::Value();
-    if (!reader->parse(text.data(), text.data() + text.size(), doc, &errors))
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), doc, &errors))
+            return Answer::Unreadable;
+    } catch (const std::exception&) {
+        *doc = Json::Value();
         return Answer::Unreadable;
+    }
     if (doc->isNull() || (doc->isObject() && doc->empty()))
         return Answer::Empty;
     if (!doc->isObject() || !(*doc)["resp_code"].isInt())
