@@ -345,6 +345,35 @@ TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
     }
 }
 
+TEST_F(LoginTest, aPictureBeyondTheLimitsIsRefusedBeforeItIsDecoded)
+{
+    const auto picture = [](const std::string& path) {
+        return QString::fromStdString(cloud().url("pictures", path));
+    };
+    const QString path = BL_Login::AvatarPath();
+    struct Row {
+        const char* what;
+        QString url;
+        QString shown;
+        bool fileAfter;
+    };
+    const Row rows[] = {
+        {"a picture within the limits", picture("/picture/ok.png?w=640&h=480"), path, true},
+        {"16000 pixels a side, a small file", picture("/wide/side.png?w=16000&h=16000"), "", true},
+        {"9000 x 9000: within the sides, beyond the pixel count", picture("/wide/count.png?w=9000&h=9000"), "", true},
+        {"a header claiming 30000 x 30000", picture("/huge/claims.png"), "", true},
+        {"a body beyond 16 MiB is a failed download", picture("/big/padded.png"), "", false},
+    };
+    for (const Row& row : rows) {
+        const QStringList got = expectRun([&] { m_login.slot_DownloadAvatar(row.url); }, "sig_ShowHeadPortrait");
+        EXPECT_EQ(got, QStringList{"sig_ShowHeadPortrait(" + row.shown + ")"}) << row.what;
+        EXPECT_EQ(QFile::exists(path), row.fileAfter) << row.what;
+        if (row.fileAfter) {
+            EXPECT_EQ(QImage(path).size(), QSize(640, 480)) << "the earlier picture stays: " << row.what;
+        }
+    }
+}
+
 TEST_F(LoginTest, aTokenCheckKeepsFurtherChecksOffForItsGuardTime)
 {
     signInDirectly(kAnn);

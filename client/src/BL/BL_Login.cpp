@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <glog/logging.h>
 
@@ -16,6 +19,7 @@
 #include "Common/AppPaths.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
+#include "Common/ImageLimits.h"
 #include "Common/NetworkHandler.h"
 #include "Common/RequestManage.h"
 
@@ -32,6 +36,21 @@ RequestManage* requests()
 std::string utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+
+// Pool thread: the downloaded picture into the avatar file; the file's path, or empty for
+// a picture that is refused or does not decode (the default picture stays then).
+QString storeAvatar(const QByteArray& body, const QString& path)
+{
+    QString why;
+    const QImage picture = ImageLimits::ReadImage(body, &why);
+    if (picture.isNull()) {
+        LOG(ERROR) << "onImageDownloaded Failed to load image: " << why.toStdString();
+        return QString();
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    picture.save(path);
+    return path;
 }
 
 }  // namespace
@@ -306,17 +325,19 @@ void BL_Login::onImageDownloaded(const QByteArray& body, bool ok)
         dropAvatar(body.toStdString());
         return;
     }
-    QImage picture;
-    if (!picture.loadFromData(body)) {
-        emit sig_ShowHeadPortrait(QString());
-        LOG(ERROR) << "onImageDownloaded Failed to load image.";
-        return;
-    }
-    const QString path = AvatarPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    picture.save(path);
-    emit sig_ShowHeadPortrait(path);
-    LOG(INFO) << " BL_Login::onImageDownloaded avatar.jpg success.";
+    // Decoding and writing the picture is no work for the GUI thread. The watcher goes with
+    // the controller, so a result that comes after it is dropped.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher]() {
+        const QString path = watcher->result();
+        watcher->deleteLater();
+        emit sig_ShowHeadPortrait(path);
+        if (!path.isEmpty())
+            LOG(INFO) << " BL_Login::onImageDownloaded avatar.jpg success.";
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [body, path = AvatarPath()]() {
+        return storeAvatar(body, path);
+    }));
 }
 
 void BL_Login::dropAvatar(const std::string& reason)
