@@ -146,10 +146,11 @@ TEST_F(Transport, answerBeyondTheLimitIsAbortedAsAFailure) {
         sdktest::cloud().script(script);
         const auto outcome = postTo("", "/t/large");
         EXPECT_EQ(outcome.answered, row.answered) << outcome.failure.message;
-        if (row.answered)
+        if (row.answered) {
             EXPECT_EQ(outcome.response.data.size(), row.padding + 2);
-        else
+        } else {
             EXPECT_EQ(outcome.failure.code, IOT_ERR_RESPONSE_TOO_LARGE) << outcome.failure.message;
+        }
     }
 }
 
