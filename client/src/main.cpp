@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
     osapi::onTerminationRequest([] { QCoreApplication::exit(0); });
 
     // Checked before any folder, log or window of this copy exists.
-    osapi::SingleInstance instance(kInstanceKey);
+    osapi::SingleInstance instance(kInstanceKey, AppPaths::InstanceLockFolder().toStdString());
     if (!instance.tryAcquire())
         osapi::terminateProcess(1);
 
