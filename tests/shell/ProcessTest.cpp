@@ -174,6 +174,35 @@ TEST_F(ShellProcessTest, freshProfileCreatesFoldersAndDefaultSettingsByLocaleLan
     }
 }
 
+TEST_F(ShellProcessTest, theProgramCarriesItsImagesTranslationsAndCountryTable)
+{
+    struct Row {
+        const char* locale;
+        const char* text;  // "Login Area" in the language the settings choose
+    };
+    const Row rows[] = {
+        {"en_US.UTF-8", "Country/Region"},
+        {"zh_CN.UTF-8", "国家/地区"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        testsupport::TempHome home;
+        ChildOptions start = options("resources", "resources");
+        start.set["LC_ALL"] = row.locale;
+        start.set["LANG"] = row.locale;
+        start.unset.push_back("LANGUAGE");
+        ChildProcess client;
+        ASSERT_TRUE(client.start(kProgram, start));
+        ASSERT_TRUE(client.waitForExit(30s));
+        EXPECT_TRUE(exitedWith(client.status(), 0));
+        const std::string report = readFile(outputFile("resources"));
+        EXPECT_NE(report.find("image 1440x900\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(std::string("text ") + row.text + "\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("countries 248\n"), std::string::npos) << report;
+        EXPECT_EQ(logText(home.dataDir("ombrel") + "/log").find("did not load"), std::string::npos);
+    }
+}
+
 TEST_F(ShellProcessTest, secondCopyExitsWithOneAndTouchesNothing)
 {
     const std::string lock = lockFile();
