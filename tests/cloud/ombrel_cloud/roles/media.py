@@ -20,12 +20,15 @@ Devices (the scenario may add more under "media": {"devices": {id: profile}}, an
   slow01         answers after SLOW_START_S
   denied401, denied403   answer 401 / 403
   codec01        a stream with a video codec that is not H.264
+  insecure01     live and cloud-recording requests are redirected to plain http (the control
+                 listener's /media/plain, which only counts what reaches it)
 Anything else is unknown (404).
 
 Control:
   POST /control/media/prepare   makes the media now; answers with GET /control/media/info
   GET  /control/media/info      cache folder, clip files, loop length, recordings per device
-  GET  /control/media/stats     live sessions and talk bytes per device
+  GET  /control/media/stats     live sessions and talk bytes per device, requests that reached
+                                plain http
 """
 
 import datetime
@@ -87,7 +90,7 @@ SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
 SD_SPAN = (10 * 3600, 12)
 
 FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
-          "denied403": "403", "codec01": "codec", "solid01": "solid"}
+          "denied403": "403", "codec01": "codec", "solid01": "solid", "insecure01": "insecure"}
 
 
 def _media_dir(cloud):
@@ -164,6 +167,7 @@ class Media:
         self.live_sessions = {}
         self.talk_bytes = {}
         self.talk_sessions = {}
+        self.plain_requests = {}
 
     # ---- media and catalogue ------------------------------------------------
 
@@ -246,6 +250,8 @@ class Media:
             return json_response({"error": "unknown device"}, 404)
         if profile in ("401", "403"):
             return json_response({"error": "not allowed"}, int(profile))
+        if profile == "insecure":
+            return self._to_plain(device)
         if profile == "hang":
             self._wait(req, HANG_LIMIT_S)
             req.handler.close_connection = True
@@ -262,6 +268,8 @@ class Media:
 
     def cloud_record(self, req):
         device, name = req.query.get("device", ""), req.query.get("file", "")
+        if self.profile(device) == "insecure":
+            return self._to_plain(device)
         for rec in self.recordings(device):
             if rec["fileName"] == name:
                 return self._file(req, self.path(rec["clip"]))
@@ -316,6 +324,14 @@ class Media:
         except (OSError, ValueError):
             pass
         return None
+
+    def _to_plain(self, device):
+        target = "%s/media/plain?device=%s" % (self.cloud.listeners["control"].origin, device)
+        return Response(302, b"", "text/plain", [("Location", target)])
+
+    def plain(self, req):
+        self.count(self.plain_requests, req.query.get("device", ""))
+        return json_response({"error": "plain http"}, 404)
 
     # ---- helpers ------------------------------------------------------------
 
@@ -422,11 +438,12 @@ class Media:
     def stats(self):
         with self._lock:
             return {"live_sessions": dict(self.live_sessions), "talk_bytes": dict(self.talk_bytes),
-                    "talk_sessions": dict(self.talk_sessions)}
+                    "talk_sessions": dict(self.talk_sessions), "plain_requests": dict(self.plain_requests)}
 
     def reset(self):
         with self._lock:
             self.live_sessions, self.talk_bytes, self.talk_sessions = {}, {}, {}
+            self.plain_requests = {}
 
 
 def _templates(cloud):
@@ -452,6 +469,7 @@ def register(cloud):
         media.prepare()
         return json_response(media.info())
 
+    cloud.control("/media/plain", media.plain)
     cloud.control("/control/media/prepare", prepare)
     cloud.control("/control/media/info", lambda req: json_response(media.info()))
     cloud.control("/control/media/stats", lambda req: json_response(media.stats()))
