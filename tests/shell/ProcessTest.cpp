@@ -56,6 +56,19 @@ protected:
         return result;
     }
 
+    // A copy of a system with the given locale that runs the hook and ends with 0.
+    void runInLocale(const std::string& hook, const std::string& name, const char* locale)
+    {
+        ChildOptions start = options(hook, name);
+        start.set["LC_ALL"] = locale;
+        start.set["LANG"] = locale;
+        start.unset.push_back("LANGUAGE");
+        ChildProcess client;
+        ASSERT_TRUE(client.start(kProgram, start));
+        ASSERT_TRUE(client.waitForExit(30s));
+        EXPECT_TRUE(exitedWith(client.status(), 0));
+    }
+
     static pid_t lockHolder(const std::string& lockPath)
     {
         const std::string text = readFile(lockPath);
@@ -140,14 +153,7 @@ TEST_F(ShellProcessTest, freshProfileCreatesFoldersAndDefaultSettingsByLocaleLan
         SCOPED_TRACE(row.locale);
         testsupport::TempHome home;
         const std::string data = home.dataDir("ombrel");
-        ChildOptions start = options("quit", "fresh");
-        start.set["LC_ALL"] = row.locale;
-        start.set["LANG"] = row.locale;
-        start.unset.push_back("LANGUAGE");
-        ChildProcess client;
-        ASSERT_TRUE(client.start(kProgram, start));
-        ASSERT_TRUE(client.waitForExit(30s));
-        EXPECT_TRUE(exitedWith(client.status(), 0));
+        runInLocale("quit", "fresh", row.locale);
 
         for (const char* folder : {"/dumps", "/log", "/Picture", "/Video", "/setup"})
             EXPECT_TRUE(fs::is_directory(data + folder)) << folder;
@@ -187,14 +193,7 @@ TEST_F(ShellProcessTest, theProgramCarriesItsImagesTranslationsAndCountryTable)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.locale);
         testsupport::TempHome home;
-        ChildOptions start = options("resources", "resources");
-        start.set["LC_ALL"] = row.locale;
-        start.set["LANG"] = row.locale;
-        start.unset.push_back("LANGUAGE");
-        ChildProcess client;
-        ASSERT_TRUE(client.start(kProgram, start));
-        ASSERT_TRUE(client.waitForExit(30s));
-        EXPECT_TRUE(exitedWith(client.status(), 0));
+        runInLocale("resources", "resources", row.locale);
         const std::string report = readFile(outputFile("resources"));
         EXPECT_NE(report.find("image 1440x900\n"), std::string::npos) << report;
         EXPECT_NE(report.find(std::string("text ") + row.text + "\n"), std::string::npos) << report;

@@ -308,8 +308,11 @@ TEST_F(LoginTest, theSameAccountNeedsAccountCountryCodeAndRegionOfTheRememberedL
     QFile::remove(EncrptyUserConfig::ConfigFilePath());
 }
 
-TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
+TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddressesWithinTheLimits)
 {
+    const auto picture = [](const std::string& path) {
+        return QString::fromStdString(cloud().url("pictures", path));
+    };
     const QString avatar = QString::fromStdString(
         cloud().controlGet("/control/account/state?account=ann@example.com")["record"]["avatar_url"].asString());
     ASSERT_FALSE(avatar.isEmpty());
@@ -332,7 +335,14 @@ TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
         {"a picture again", avatar, path, true},
         {"another scheme", QString::fromStdString("ftp://127.0.0.1:" + std::to_string(cloud().port("account")) + "/a.png"),
          "", false},
+        // Pictures beyond the limits are refused before they are decoded.
+        {"a picture within the limits", picture("/picture/ok.png?w=640&h=480"), path, true},
+        {"16000 pixels a side, a small file", picture("/wide/side.png?w=16000&h=16000"), "", true},
+        {"9000 x 9000: within the sides, beyond the pixel count", picture("/wide/count.png?w=9000&h=9000"), "", true},
+        {"a header claiming 30000 x 30000", picture("/huge/claims.png"), "", true},
+        {"a body beyond 16 MiB is a failed download", picture("/big/padded.png"), "", false},
     };
+    QSize saved;
     for (const Row& row : rows) {
         const QStringList got = expectRun([&] { m_login.slot_DownloadAvatar(row.url); }, "sig_ShowHeadPortrait");
         EXPECT_EQ(got, QStringList{"sig_ShowHeadPortrait(" + row.shown + ")"}) << row.what;
@@ -341,35 +351,11 @@ TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_TRUE(file.read(2) == QByteArray("\xFF\xD8", 2)) << "saved as JPEG: " << row.what;
-        }
-    }
-}
-
-TEST_F(LoginTest, aPictureBeyondTheLimitsIsRefusedBeforeItIsDecoded)
-{
-    const auto picture = [](const std::string& path) {
-        return QString::fromStdString(cloud().url("pictures", path));
-    };
-    const QString path = BL_Login::AvatarPath();
-    struct Row {
-        const char* what;
-        QString url;
-        QString shown;
-        bool fileAfter;
-    };
-    const Row rows[] = {
-        {"a picture within the limits", picture("/picture/ok.png?w=640&h=480"), path, true},
-        {"16000 pixels a side, a small file", picture("/wide/side.png?w=16000&h=16000"), "", true},
-        {"9000 x 9000: within the sides, beyond the pixel count", picture("/wide/count.png?w=9000&h=9000"), "", true},
-        {"a header claiming 30000 x 30000", picture("/huge/claims.png"), "", true},
-        {"a body beyond 16 MiB is a failed download", picture("/big/padded.png"), "", false},
-    };
-    for (const Row& row : rows) {
-        const QStringList got = expectRun([&] { m_login.slot_DownloadAvatar(row.url); }, "sig_ShowHeadPortrait");
-        EXPECT_EQ(got, QStringList{"sig_ShowHeadPortrait(" + row.shown + ")"}) << row.what;
-        EXPECT_EQ(QFile::exists(path), row.fileAfter) << row.what;
-        if (row.fileAfter) {
-            EXPECT_EQ(QImage(path).size(), QSize(640, 480)) << "the earlier picture stays: " << row.what;
+            if (row.shown.isEmpty()) {
+                EXPECT_EQ(QImage(path).size(), saved) << "the earlier picture stays: " << row.what;
+            } else {
+                saved = QImage(path).size();
+            }
         }
     }
 }
