@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,7 +205,8 @@ TEST_F(CryptoTest, machineIdentifierIsDerivedFromTheSystemIdentifierNeverItself)
     std::getline(file, raw);
     ASSERT_EQ(raw.size(), 32u) << "this machine has a machine id";
     const std::string id = GetMachineUuid();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+    EXPECT_EQ(id.size(), 32u) << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
     EXPECT_NE(id, raw);
     EXPECT_EQ(id.find(raw.substr(0, 8)), std::string::npos) << "no piece of the machine id shows through";
     EXPECT_EQ(GetMachineUuid(), id) << "stable";
