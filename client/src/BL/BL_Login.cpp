@@ -45,7 +45,8 @@ QString storeAvatar(const QByteArray& body, const QString& path)
     QString why;
     const QImage picture = ImageLimits::ReadImage(body, &why);
     if (picture.isNull()) {
-        LOG(ERROR) << "onImageDownloaded Failed to load image: " << why.toStdString();
+        LOG(ERROR) << "onImageDownloaded Failed to load image.";
+        LOG(WARNING) << "The user picture: " << why.toStdString();
         return QString();
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
