@@ -194,6 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorRow{"hangingServer", "hang01", "media", kZyErrorConnect, kZySubConnect}),
     [](const ::testing::TestParamInfo<ErrorRow>& info) { return std::string(info.param.name); });
 
+TEST_F(LivePlayerTest, redirectToPlainHttpFailsAsTlsAndSendsNothingInClear)
+{
+    Events events;
+    LivePlayer live(events);
+    ASSERT_EQ(live.start("insecure01"), 0);
+    ASSERT_TRUE(events.waitState(kZyStateEnded, 5000));
+    {
+        auto guard = events.lock();
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, kZyErrorTls);
+        EXPECT_EQ(events.errors[0].subCode, kZySubTlsVerify);
+    }
+    EXPECT_EQ(mediaStats()["plain_requests"].size(), 0u) << mediaStats().toStyledString();
+}
+
 TEST_F(LivePlayerTest, refusedConnectionIsARetryableConnectFailure)
 {
     ZyMediaConfig config;

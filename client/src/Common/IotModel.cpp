@@ -146,6 +146,11 @@ Iot_DeviceInfo IotModel::GetDeviceInfo(const QString& sIotId) const
     return detachedCopy(findLocked(sIotId));
 }
 
+Iot_DeviceInfo IotModel::FindDeviceInfo(const QString& sIotId) const
+{
+    return GetDeviceInfo(sIotId);
+}
+
 QVector<Iot_DeviceInfo> IotModel::GetDeviceList() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -432,6 +437,8 @@ void IotModel::UpdateDeviceNameAndSDVod()
         for (Iot_DeviceInfo& sub : dev.vecSubDev) {
             sub.sPhotoName = dev.sPhotoName;
             sub.sPhotoUUID = dev.sPhotoUUID;
+            LOG(INFO) << "      Update DeviceName [child]" << " PhotoName:" << sub.sPhotoName.toStdString()
+                      << " PhotoUUID:" << sub.sPhotoUUID.toStdString();
         }
     }
     for (Iot_DeviceInfo& dev : m_devices) {

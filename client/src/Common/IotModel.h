@@ -42,6 +42,8 @@ public:
     // The first device with that id, top-level device before its own sub-devices; the
     // default record (empty id) when none has it.
     Iot_DeviceInfo GetDeviceInfo(const QString& sIotId) const;
+    // The same search, the one the kind predicates use.
+    Iot_DeviceInfo FindDeviceInfo(const QString& sIotId) const;
     QVector<Iot_DeviceInfo> GetDeviceList() const;
     // bUseParent: a sub-device answers with its parent's record.
     Iot_DeviceProperty GetDeviceProperty(const QString& sIotId, bool bUseParent) const;

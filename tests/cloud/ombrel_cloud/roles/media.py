@@ -22,6 +22,8 @@ pattern camera):
   slow01         answers after SLOW_START_S
   denied401, denied403   answer 401 / 403
   codec01        a stream with a video codec that is not H.264
+  insecure01     live and cloud-recording requests are redirected to plain http (the control
+                 listener's /media/plain, which only counts what reaches it)
 Anything else is unknown (404).
 
 Recordings: a pattern camera has the built-in cloud recordings and SD span of the media day
@@ -45,7 +47,8 @@ Control:
   POST /control/media/prepare   makes the media now; answers with GET /control/media/info
   GET  /control/media/info      cache folder, clip files, loop length, recordings per device
   GET  /control/media/stats     per device: live sessions started ("live_sessions"), live
-                                connections open now ("live_open"), talk sessions and bytes
+                                connections open now ("live_open"), talk sessions and bytes,
+                                requests that reached plain http ("plain_requests")
 """
 
 import datetime
@@ -107,7 +110,7 @@ SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
 SD_SPAN = (10 * 3600, 12)
 
 FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
-          "denied403": "403", "codec01": "codec", "solid01": "solid"}
+          "denied403": "403", "codec01": "codec", "solid01": "solid", "insecure01": "insecure"}
 
 
 def _media_dir(cloud):
@@ -188,6 +191,7 @@ class Media:
         # Scenario lists read once per scenario: generated days are long.
         self._catalogue = {}
         self.cut_served = set()
+        self.plain_requests = {}
 
     # ---- media and catalogue ------------------------------------------------
 
@@ -293,6 +297,8 @@ class Media:
             return json_response({"error": "unknown device"}, 404)
         if profile in ("401", "403"):
             return json_response({"error": "not allowed"}, int(profile))
+        if profile == "insecure":
+            return self._to_plain(device)
         if profile == "hang":
             self._wait(req, HANG_LIMIT_S)
             req.handler.close_connection = True
@@ -313,6 +319,8 @@ class Media:
 
     def cloud_record(self, req):
         device, name = req.query.get("device", ""), req.query.get("file", "")
+        if self.profile(device) == "insecure":
+            return self._to_plain(device)
         for rec in self.recordings(device):
             if rec["fileName"] == name:
                 if rec.get("cut"):
@@ -369,6 +377,14 @@ class Media:
         except (OSError, ValueError):
             pass
         return None
+
+    def _to_plain(self, device):
+        target = "%s/media/plain?device=%s" % (self.cloud.listeners["control"].origin, device)
+        return Response(302, b"", "text/plain", [("Location", target)])
+
+    def plain(self, req):
+        self.count(self.plain_requests, req.query.get("device", ""))
+        return json_response({"error": "plain http"}, 404)
 
     # ---- helpers ------------------------------------------------------------
 
@@ -499,12 +515,14 @@ class Media:
         with self._lock:
             return {"live_sessions": dict(self.live_sessions),
                     "live_open": {d: n for d, n in self.live_open.items() if n > 0},
-                    "talk_bytes": dict(self.talk_bytes), "talk_sessions": dict(self.talk_sessions)}
+                    "talk_bytes": dict(self.talk_bytes), "talk_sessions": dict(self.talk_sessions),
+                    "plain_requests": dict(self.plain_requests)}
 
     def reset(self):
         with self._lock:
             self.live_sessions, self.talk_bytes, self.talk_sessions = {}, {}, {}
             self._catalogue, self.cut_served = {}, set()
+            self.plain_requests = {}
 
     def scenario_changed(self):
         with self._lock:
@@ -575,6 +593,7 @@ def register(cloud):
         media.prepare()
         return json_response(media.info())
 
+    cloud.control("/media/plain", media.plain)
     cloud.control("/control/media/prepare", prepare)
     cloud.control("/control/media/info", lambda req: json_response(media.info()))
     cloud.control("/control/media/stats", lambda req: json_response(media.stats()))
