@@ -188,6 +188,27 @@ const QString STYLE_NETWORKTIPS_OK_BUTTON = QStringLiteral(
     "border:1px solid #333333;   border-radius:2px;}");
 const QString STYLE_NETWORKTIPS_CLOSE_BUTTON = QStringLiteral("border:none;");
 
+const QString STYLE_TRANSPARENT_NO_BORDER = QStringLiteral("background-color:transparent; border:none;");
+const QString STYLE_FLOWTIPS_LOADING =
+    QStringLiteral("color:#D9FFFFFF;background-color:transparent;border:none;font-size:16px;");
+const QString STYLE_FLOWTIPS_FRAME =
+    QStringLiteral("background-color:#FF1F1F1F;border:1px solid #333333;border-radius:2px;");
+const QString STYLE_FLOWTIPS_TEXT =
+    QStringLiteral("color:#A6FFFFFF;background-color:transparent;border:none;font-size:16px;");
+const QString STYLE_FLOWTIPS_BUTTON = QStringLiteral(
+    "color:#A6FFFFFF;background-color:transparent;border:1px solid #333333;border-radius:2px;font-size:16px;");
+const QString STYLE_PLAYBACKTIPS_TEXT = QStringLiteral("color:#CCCCCC; border:none;font-size:16px;");
+const QString STYLE_PLAYBACKTIPS_BUTTON =
+    QStringLiteral("color:#CCCCCC; border:1px solid #666666;border-radius:2px;font-size:14px;");
+const QString STYLE_PLAYBACKTIPS_OFFLINE_TITLE = QStringLiteral("color:#D9FFFFFF;font-size:16px;border:none;");
+const QString STYLE_PLAYBACKTIPS_OFFLINE_TIME = QStringLiteral("color:#A6FFFFFF;font-size:14px;border:none;");
+const QString STYLE_VODEMPTY_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px #666666 solid;");
+const QString STYLE_VODEMPTY_TITLE = QStringLiteral("color:#D9FFFFFF;font-size:16px;");
+const QString STYLE_VODEMPTY_LINE = QStringLiteral("border:1px solid #33FFFFFF;");
+const QString STYLE_VODEMPTY_TEXT = QStringLiteral("color:#A6FFFFFF;font-size:14px;");
+const QString IMG_FORM_PLAYBACK_REFRESH_TIPS = QStringLiteral(":/img/icon/mainWindow/playback/RefreshTips.png");
+const QString IMG_FORM_PLAYBACK_RETRY_TIPS = QStringLiteral(":/img/icon/mainWindow/playback/RetryTips.png");
+
 const QString STYLE_LINK_BUTTON = QStringLiteral("border:none;color:#FFD70010;font-size:14px;");
 const QString STYLE_LOGIN_INPUT_ICON = QStringLiteral("   border:none;");
 const QString STYLE_LOGIN_INPUT_ACTION = QStringLiteral("QPushButton{   border:none;}");

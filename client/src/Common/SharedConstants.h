@@ -133,6 +133,25 @@ extern const QString STYLE_NETWORKTIPS_TEXT;
 extern const QString STYLE_NETWORKTIPS_OK_BUTTON;
 extern const QString STYLE_NETWORKTIPS_CLOSE_BUTTON;
 
+// Playback window tips: the overlay over the video (its frame, texts and button), the tip
+// page that covers a window without video, and the no-recording explanation.
+extern const QString STYLE_TRANSPARENT_NO_BORDER;
+extern const QString STYLE_FLOWTIPS_LOADING;
+extern const QString STYLE_FLOWTIPS_FRAME;
+extern const QString STYLE_FLOWTIPS_TEXT;
+extern const QString STYLE_FLOWTIPS_BUTTON;
+extern const QString STYLE_PLAYBACKTIPS_TEXT;
+extern const QString STYLE_PLAYBACKTIPS_BUTTON;
+extern const QString STYLE_PLAYBACKTIPS_OFFLINE_TITLE;
+extern const QString STYLE_PLAYBACKTIPS_OFFLINE_TIME;
+extern const QString STYLE_VODEMPTY_FRAME;
+extern const QString STYLE_VODEMPTY_TITLE;
+extern const QString STYLE_VODEMPTY_LINE;
+extern const QString STYLE_VODEMPTY_TEXT;
+// The overlay sets the forms' own pictures (":/img/icon/..."), not the brand ones.
+extern const QString IMG_FORM_PLAYBACK_REFRESH_TIPS;
+extern const QString IMG_FORM_PLAYBACK_RETRY_TIPS;
+
 // ---- brand images (":/imgnavlo/navloicon/...") --------------------------------------
 // Login/
 extern const QString IMG_LOGIN_WAIT;
