@@ -38,8 +38,11 @@ char* g_argv[] = {g_arg0, nullptr};
 bool startSession(const std::string& scenarioPath, std::string* error)
 {
     g_shared = new Shared;
-    g_shared->home = std::make_unique<testsupport::TempHome>();
-    g_shared->app = std::make_unique<QCoreApplication>(g_argc, g_argv);
+    // A widget program brings its own home and application.
+    if (QCoreApplication::instance() == nullptr) {
+        g_shared->home = std::make_unique<testsupport::TempHome>();
+        g_shared->app = std::make_unique<QCoreApplication>(g_argc, g_argv);
+    }
     g_shared->cloud = testsupport::TestCloud::start(error);
     if (!g_shared->cloud)
         return false;

@@ -1,10 +1,10 @@
 #pragma once
 
 // The shared set-up of the device programs that talk to the test cloud (tests and the
-// benchmark): a temporary home, a Qt application object, one private test cloud with a
-// device scenario used as the deployment, the SDK platform object with its key and secret,
-// and the transfer loop running. signIn then signs one of the scenario's accounts in on
-// both servers.
+// benchmarks): a temporary home and a Qt application object (unless the program made its
+// own), one private test cloud with a device scenario used as the deployment, the SDK
+// platform object with its key and secret, and the transfer loop running. signIn then
+// signs one of the scenario's accounts in on both servers.
 
 #include <string>
 
