@@ -385,11 +385,16 @@ TEST_F(IotModelTest, dualLensModelsAndKinds)
         {"lone", true, false, false, {"lone"}},
         {"unknown", false, false, false, {"unknown"}},
     };
+    // A second record of the lens id after its first: the first one decides, for all.
+    Iot_DeviceInfo shadow = device("lens1", "Camera", "Shadow", "pkPlain");
+    model.AddDevice(shadow);
+    const QSet<QString> lensIds = model.GetDualLensIotIds();
     for (const Row& row : rows) {
         EXPECT_EQ(model.IsDualLensModelA(row.id), row.a) << row.id;
         EXPECT_EQ(model.IsDualLensModelB(row.id), row.b) << row.id;
         EXPECT_EQ(model.IsNvrSubDevice(row.id), row.nvrSub) << row.id;
         EXPECT_EQ(model.GetLensIotIds(row.id), row.lenses) << row.id;
+        EXPECT_EQ(lensIds.contains(row.id), row.a || row.b) << row.id;
     }
     EXPECT_EQ(model.GetDeviceShowName("lens1"), "Porch-PT Lens");
     EXPECT_EQ(model.GetDeviceShowName("lens2"), "Porch-Fixed Lens");

@@ -584,3 +584,24 @@ QStringList IotModel::GetLensIotIds(const QString& sIotId) const
     }
     return {sIotId};
 }
+
+QSet<QString> IotModel::GetDualLensIotIds() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // In the order findLocked searches: the first record of an id decides, as it does there.
+    QSet<QString> seen;
+    QSet<QString> ids;
+    const auto visit = [&](const Iot_DeviceInfo& d) {
+        if (seen.contains(d.sIotId))
+            return;
+        seen.insert(d.sIotId);
+        if (isLensLocked(d))
+            ids.insert(d.sIotId);
+    };
+    for (const Iot_DeviceInfo& dev : m_devices) {
+        visit(dev);
+        for (const Iot_DeviceInfo& sub : dev.vecSubDev)
+            visit(sub);
+    }
+    return ids;
+}

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -108,6 +109,9 @@ public:
     // A fixed-offset zone from the device's (or its parent's) offset text; no daylight saving.
     QTimeZone GetDeviceTimeZone(const QString& sIotId) const;
     QStringList GetLensIotIds(const QString& sIotId) const;
+    // Every id of the shown list that IsDualLensModelA or IsDualLensModelB answers true for,
+    // in one walk: for callers that would otherwise ask about each device of a long list.
+    QSet<QString> GetDualLensIotIds() const;
 
 private:
     IotModel();
