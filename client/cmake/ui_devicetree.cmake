@@ -6,6 +6,8 @@ add_library(ombrel_ui_devicetree STATIC
   ${DEVICETREE_SRC}/UI_Equipment.h
   ${DEVICETREE_SRC}/UI_Equipment.cpp
   ${DEVICETREE_SRC}/UI_Equipment.ui
+  ${DEVICETREE_SRC}/DeviceTreeView.h
+  ${DEVICETREE_SRC}/DeviceTreeView.cpp
   ${DEVICETREE_SRC}/UI_DeviceTreeLabel.h
   ${DEVICETREE_SRC}/UI_DeviceTreeLabel.cpp
   ${DEVICETREE_SRC}/UI_DeviceTreeLabel.ui

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -58,6 +59,7 @@ RowState stateOf(QTreeWidgetItem* item, int nDepth)
 {
     RowState s;
     s.nDepth = nDepth;
+    s.bExpanded = item->isExpanded();
     auto* row = qobject_cast<UI_DeviceTreeLabel*>(item->treeWidget()->itemWidget(item, 0));
     if (!row)
         return s;
@@ -73,7 +75,6 @@ RowState stateOf(QTreeWidgetItem* item, int nDepth)
     s.dragList = row->GetDragList();
     s.nStatus = row->GetStatus();
     s.bHidden = item->isHidden();
-    s.bExpanded = item->isExpanded();
     s.bHighlight = row->IsHighlighted();
     return s;
 }
@@ -88,7 +89,7 @@ bool startSession(const std::string& scenarioPath, std::string* error)
     return g_started;
 }
 
-QVector<DeviceTree_t> refreshed(const devicestest::Account& account)
+QVector<DeviceTree_t> refreshed(const devicestest::Account& account, const IotRefreshTiming& timing)
 {
     if (g_signedIn != &account) {
         std::string error;
@@ -99,10 +100,10 @@ QVector<DeviceTree_t> refreshed(const devicestest::Account& account)
         g_signedIn = &account;
     }
     IotModel::getInstance()->ClearAccount();
-    BL_IotManage bl(ParvexMgr::getInstance()->getClient(), kTiming);
+    BL_IotManage bl(ParvexMgr::getInstance()->getClient(), timing);
     QSignalSpy announced(&bl, &BL_IotManage::sig_UpdateDeviceList);
     bl.UpdateDeviceList();
-    if (!announced.wait(30000)) {
+    if (!announced.wait(timing.nPollMs * timing.nMaxTicks + timing.nAnnounceDelayMs + 30000)) {
         ADD_FAILURE() << "no device list for " << account.account;
         return {};
     }
@@ -180,12 +181,10 @@ QTreeWidgetItem* TreeRig::item(const QString& sIotId) const
     QTreeWidget& t = tree();
     for (int i = 0; i < t.topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = t.topLevelItem(i);
-        const auto* r = qobject_cast<UI_DeviceTreeLabel*>(t.itemWidget(top, 0));
-        if (r && r->GetsIotId() == sIotId)
+        if (top->data(0, Qt::UserRole).toString() == sIotId)
             return top;
         for (int c = 0; c < top->childCount(); ++c) {
-            const auto* ch = qobject_cast<UI_DeviceTreeLabel*>(t.itemWidget(top->child(c), 0));
-            if (ch && ch->GetsIotId() == sIotId)
+            if (top->child(c)->data(0, Qt::UserRole).toString() == sIotId)
                 return top->child(c);
         }
     }
@@ -195,35 +194,68 @@ QTreeWidgetItem* TreeRig::item(const QString& sIotId) const
 
 UI_DeviceTreeLabel* TreeRig::row(const QString& sIotId) const
 {
-    QTreeWidgetItem* i = item(sIotId);
-    return i ? qobject_cast<UI_DeviceTreeLabel*>(tree().itemWidget(i, 0)) : nullptr;
+    return const_cast<TreeRig*>(this)->reveal(sIotId);
 }
 
 QStringList TreeRig::rowIds() const
 {
     QStringList ids;
-    for (const RowState& s : rows())
-        ids << QString(s.nDepth * 2, ' ') + s.sIotId;
+    QTreeWidget& t = tree();
+    for (int i = 0; i < t.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = t.topLevelItem(i);
+        ids << top->data(0, Qt::UserRole).toString();
+        for (int c = 0; c < top->childCount(); ++c)
+            ids << "  " + top->child(c)->data(0, Qt::UserRole).toString();
+    }
     return ids;
 }
 
 QVector<RowState> TreeRig::rows() const
 {
-    QVector<RowState> out;
+    // A row widget is made when its row first comes into view: bring each one into view,
+    // then put the folds and the scroll back.
     QTreeWidget& t = tree();
+    const int scroll = t.verticalScrollBar()->value();
+    QVector<bool> expanded;
+    for (int i = 0; i < t.topLevelItemCount(); ++i) {
+        expanded << t.topLevelItem(i)->isExpanded();
+        t.topLevelItem(i)->setExpanded(true);
+    }
+    const auto read = [&](QTreeWidgetItem* item, int nDepth, bool bParentHidden) {
+        if (item->isHidden() || bParentHidden) {
+            RowState s;  // not in view: only what the tree knows
+            s.nDepth = nDepth;
+            s.sIotId = item->data(0, Qt::UserRole).toString();
+            s.bHidden = item->isHidden();
+            return s;
+        }
+        t.scrollToItem(item);
+        QCoreApplication::processEvents();
+        return stateOf(item, nDepth);
+    };
+    QVector<RowState> out;
     for (int i = 0; i < t.topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = t.topLevelItem(i);
-        out << stateOf(top, 0);
+        out << read(top, 0, false);
+        out.last().bExpanded = expanded[i];
         for (int c = 0; c < top->childCount(); ++c)
-            out << stateOf(top->child(c), 1);
+            out << read(top->child(c), 1, top->isHidden());
     }
+    for (int i = 0; i < t.topLevelItemCount(); ++i)
+        t.topLevelItem(i)->setExpanded(expanded[i]);
+    t.verticalScrollBar()->setValue(scroll);
+    QCoreApplication::processEvents();
     return out;
 }
 
 int TreeRig::rowWidgetsAlive() const
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return tree().viewport()->findChildren<UI_DeviceTreeLabel*>(QString(), Qt::FindDirectChildrenOnly).size();
+    int alive = 0;
+    for (const UI_DeviceTreeLabel* row :
+         tree().viewport()->findChildren<UI_DeviceTreeLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        alive += row->objectName() == "measuringRow" ? 0 : 1;
+    return alive;
 }
 
 UI_DeviceTreeLabel* TreeRig::reveal(const QString& sIotId)
@@ -236,7 +268,7 @@ UI_DeviceTreeLabel* TreeRig::reveal(const QString& sIotId)
     tree().scrollToItem(i);
     QCoreApplication::processEvents();
     auto* r = qobject_cast<UI_DeviceTreeLabel*>(tree().itemWidget(i, 0));
-    if (r && !r->isVisible())
+    if (!r || !r->isVisible())
         ADD_FAILURE() << "the row of " << sIotId.toStdString() << " is not on screen";
     return r;
 }

@@ -40,7 +40,7 @@ bool startSession(const std::string& scenarioPath, std::string* error);
 // Signs the account in (unless it is signed in already) and refreshes its list; the model
 // then holds it. Answers the list as the composition root converts it; empty on failure,
 // with a test failure.
-QVector<DeviceTree_t> refreshed(const devicestest::Account& account);
+QVector<DeviceTree_t> refreshed(const devicestest::Account& account, const IotRefreshTiming& timing = kTiming);
 // The same, without a new refresh while the model still holds that account's last one.
 QVector<DeviceTree_t> listOf(const devicestest::Account& account);
 
@@ -83,6 +83,7 @@ public:
     UI_DeviceTreeLabel* row(const QString& sIotId) const;
     QTreeWidgetItem* item(const QString& sIotId) const;
     QStringList rowIds() const;  // tree order, channel ids indented by two blanks
+    // Every row; folded recorders are unfolded for a moment, so their channel rows exist.
     QVector<RowState> rows() const;
     int rowWidgetsAlive() const;  // after the deferred deletions
 

@@ -75,9 +75,12 @@ void UI_DeviceTreeLabel::Rebuild(const QString& sName, int nStatus, int nOwned, 
     showState(nStatus == 1);
     ui->label_line->setHidden(nOwned == 1);
     ui->label_friend->setHidden(nOwned == 1);
-    ensurePolished();  // the size below is the one the style sheet gives
-    adjustSize();
-    LOG(INFO) << "Label " << sName.toStdString() << "width:" << width();
+    // The size the row asks for, with the fonts of the style sheet and without the labels
+    // just hidden; the view that holds the row gives it its geometry.
+    ensurePolished();
+    layout()->invalidate();
+    layout()->activate();  // the nested layouts forget what they knew of the hidden labels
+    LOG(INFO) << "Label " << sName.toStdString() << "width:" << sizeHint().width();
 }
 
 void UI_DeviceTreeLabel::showState(bool bOnline)
@@ -135,6 +138,8 @@ void UI_DeviceTreeLabel::SetHighlight(bool bHighlight)
 
 void UI_DeviceTreeLabel::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_bPressed = true;
     event->accept();
 }
 
@@ -145,6 +150,8 @@ void UI_DeviceTreeLabel::mouseMoveEvent(QMouseEvent* event)
 
 void UI_DeviceTreeLabel::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_bPressed = false;
     if (m_bRetired)
         return;
     if (!m_bValid) {

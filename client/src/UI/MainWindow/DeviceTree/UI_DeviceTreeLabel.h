@@ -39,6 +39,8 @@ public:
     bool HasChild() const { return m_bHaveChild; }
     bool IsNvr() const { return m_bNvr; }
     bool IsHighlighted() const { return m_bHighlight; }
+    // Between a left press and its release.
+    bool IsPressed() const { return m_bPressed; }
 
     void SetDragList(const QStringList& list);
     // An invalid row (a channel missing from its recorder) refuses release and double click.
@@ -86,4 +88,5 @@ private:
     bool m_bNvr = false;
     bool m_bHighlight = false;
     bool m_bRetired = false;
+    bool m_bPressed = false;
 };

@@ -18,6 +18,7 @@
 #include "Common/IotModel.h"
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
+#include "UI/MainWindow/DeviceTree/DeviceTreeView.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeEmpty.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_EquipmentLineEdit.h"
@@ -31,12 +32,6 @@ constexpr int kPlaceholderWidth = 341;
 constexpr int kPlaceholderHeight = 112;
 constexpr int kPlaceholderTop = 80;
 const QString kNvr = QStringLiteral("NVR");
-
-bool isDualLens(const QString& sIotId)
-{
-    const IotModel* model = IotModel::getInstance();
-    return model->IsDualLensModelA(sIotId) || model->IsDualLensModelB(sIotId);
-}
 
 }  // namespace
 
@@ -58,16 +53,24 @@ struct UI_Equipment::RowSpec {
     }
 };
 
-// A tree item, the row it shows and what that row was last made from.
+// A tree item with what its row shows. A row widget is made when its item first comes
+// into view (DeviceTreeView), so every walk reads the item, never the row.
 class UI_Equipment::Item final : public QTreeWidgetItem {
 public:
-    QPointer<UI_DeviceTreeLabel> row;
-    RowSpec shown;  // without children
+    QPointer<UI_DeviceTreeLabel> row;  // null until the row was first in view
+    RowSpec shown;                     // without children; the status follows pushes
+    bool bHighlight = false;
+    int nWidth = 0;                    // the row's width, measured when it changed
 };
+
+UI_Equipment::Item* UI_Equipment::itemOf(QTreeWidgetItem* item)
+{
+    return static_cast<Item*>(item);
+}
 
 UI_DeviceTreeLabel* UI_Equipment::rowOf(QTreeWidgetItem* item)
 {
-    return item ? static_cast<Item*>(item)->row.data() : nullptr;
+    return item ? itemOf(item)->row.data() : nullptr;
 }
 
 UI_Equipment::UI_Equipment(QWidget* parent) : QWidget(parent), ui(new Ui::UI_Equipment)
@@ -85,9 +88,18 @@ UI_Equipment::UI_Equipment(QWidget* parent) : QWidget(parent), ui(new Ui::UI_Equ
     if (QApplication::style()->objectName().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    QTreeWidget* tree = ui->treeWidget;
+    DeviceTreeView* tree = ui->treeWidget;
     tree->setStyleSheet(STYLE_DEVICE_TREE + UI_DeviceTreeLabel::StyleSheet());
+    tree->setUniformRowHeights(true);  // every row is a row widget of the same height
     tree->setColumnWidth(0, kFirstColumnWidth);
+    for (int online = 0; online < 2; ++online) {
+        m_pMeasure[online] = new UI_DeviceTreeLabel(QString(), QString(), online ? 1 : 3, 1, false, false,
+                                                    tree->viewport());
+        m_pMeasure[online]->setObjectName(QStringLiteral("measuringRow"));
+        m_pMeasure[online]->hide();
+    }
+    m_nRowHeight = m_pMeasure[1]->sizeHint().height();
+    tree->setRowMaker([this](QTreeWidgetItem* item) { attachRow(itemOf(item)); });
 
     m_pRefreshUnblock = new QTimer(this);
     m_pRefreshUnblock->setObjectName(QStringLiteral("refreshUnblockTimer"));
@@ -121,19 +133,15 @@ void UI_Equipment::onSearchDevice(const QString& sText)
     QTreeWidget* tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = tree->topLevelItem(i);
-        UI_DeviceTreeLabel* row = rowOf(top);
-        if (!row)
-            continue;
         bool bChannelMatches = false;
         for (int c = 0; c < top->childCount(); ++c) {
             QTreeWidgetItem* child = top->child(c);
-            const UI_DeviceTreeLabel* channel = rowOf(child);
-            const bool bMatch = channel && channel->GetNickName().contains(sText);
+            const bool bMatch = itemOf(child)->shown.sName.contains(sText);
             if (child->isHidden() == bMatch)
                 child->setHidden(!bMatch);
             bChannelMatches = bChannelMatches || bMatch;
         }
-        const bool bShow = bChannelMatches || row->GetNickName().contains(sText);
+        const bool bShow = bChannelMatches || itemOf(top)->shown.sName.contains(sText);
         if (top->isHidden() == bShow)
             top->setHidden(!bShow);
     }
@@ -141,11 +149,11 @@ void UI_Equipment::onSearchDevice(const QString& sText)
 
 // ---- rebuilding ----
 
-QString UI_Equipment::GetChannelName(const DeviceTree_t& ch) const
+QString UI_Equipment::GetChannelName(const DeviceTree_t& ch, const QSet<QString>& lensIds) const
 {
     const QString sNum = QString::number(ch.nChannelNum);
     QString sName = DisplayName(ch);
-    if (isDualLens(ch.sIotId)) {
+    if (lensIds.contains(ch.sIotId)) {
         const QString sBase = IotModel::getInstance()->GetDeviceInfo(ch.sParentIotId).sNickName;
         if (ch.nChannelNum == 1)
             return sBase + QLatin1Char('-') + trKey("PT Lens");
@@ -164,6 +172,8 @@ QString UI_Equipment::GetChannelName(const DeviceTree_t& ch) const
 
 QVector<UI_Equipment::RowSpec> UI_Equipment::rowSpecs(const QVector<DeviceTree_t>& list) const
 {
+    // The model's dual-lens verdicts for the whole list at once.
+    const QSet<QString> lensIds = IotModel::getInstance()->GetDualLensIotIds();
     QVector<RowSpec> specs;
     specs.reserve(list.size());
     for (const DeviceTree_t& node : list) {
@@ -182,7 +192,7 @@ QVector<UI_Equipment::RowSpec> UI_Equipment::rowSpecs(const QVector<DeviceTree_t
             top.dragList << ch.sIotId;
             RowSpec channel;
             channel.sIotId = ch.sIotId;
-            channel.sName = GetChannelName(ch);
+            channel.sName = GetChannelName(ch, lensIds);
             channel.nStatus = ch.nStatus;
             channel.nOwned = ch.nOwned;
             channel.bNvr = ch.sCategoryKey == kNvr;
@@ -197,46 +207,76 @@ QVector<UI_Equipment::RowSpec> UI_Equipment::rowSpecs(const QVector<DeviceTree_t
         // Only the lenses carry the dual-lens keys: a camera whose first child is a lens is
         // no recorder, whatever its category says.
         top.bNvr = node.sCategoryKey == kNvr &&
-                   !(!node.vecChildren.isEmpty() && isDualLens(node.vecChildren.first().sIotId));
+                   !(!node.vecChildren.isEmpty() && lensIds.contains(node.vecChildren.first().sIotId));
         specs << top;
     }
     return specs;
 }
 
-UI_Equipment::Item* UI_Equipment::insertRow(QTreeWidgetItem* parent, int nAt, const RowSpec& spec)
+void UI_Equipment::attachRow(Item* item)
 {
     QTreeWidget* tree = ui->treeWidget;
-    auto* item = new Item;
-    if (parent)
-        parent->insertChild(nAt, item);
-    else
-        tree->insertTopLevelItem(nAt, item);
-    // Made inside the view, so the row is sized with the style sheet it will show.
+    const RowSpec& spec = item->shown;
+    // Made inside the view, so the row is sized with the style sheet it shows.
     auto* row = new UI_DeviceTreeLabel(spec.sIotId, spec.sName, spec.nStatus, spec.nOwned, spec.bNvr,
                                        spec.bHaveChild, tree->viewport());
     row->SetDragList(spec.dragList);
     row->SetValid(spec.bValid);
-    if (parent) {
-        // A channel passes its channel on unfiltered; its double click opens it.
-        connect(row, &UI_DeviceTreeLabel::sig_DragList, this,
-                [this](QPoint pos, QStringList list) { emit sig_DragList(pos, list, list); });
-        connect(row, &UI_DeviceTreeLabel::sig_DoubleClicked, this, &UI_Equipment::sig_TreeDoubleClick);
-    } else {
+    row->SetHighlight(item->bHighlight);
+    if (!item->parent()) {
         connect(row, &UI_DeviceTreeLabel::sig_DragList, this, &UI_Equipment::slot_DragList);
         connect(row, &UI_DeviceTreeLabel::sig_FoldTreeItem, this, &UI_Equipment::FoldTreeItem);
         connect(row, &UI_DeviceTreeLabel::sig_DoubleClicked, this, &UI_Equipment::sig_TreeDoubleClick);
         connect(row, &UI_DeviceTreeLabel::sig_ShowDevInfoCard, this, &UI_Equipment::sig_ShowDevInfoCard);
+    } else {
+        // A channel passes its channel on unfiltered; its double click opens it.
+        connect(row, &UI_DeviceTreeLabel::sig_DragList, this,
+                [this](QPoint pos, QStringList list) { emit sig_DragList(pos, list, list); });
+        connect(row, &UI_DeviceTreeLabel::sig_DoubleClicked, this, &UI_Equipment::sig_TreeDoubleClick);
     }
     tree->setItemWidget(item, 0, row);
     item->row = row;
-    item->shown = spec;
-    item->shown.children.clear();
-    return item;
+}
+
+// The width of a row made from the spec, told by a hidden row of the same status.
+int UI_Equipment::measureWidth(const RowSpec& spec)
+{
+    UI_DeviceTreeLabel* measure = m_pMeasure[spec.nStatus == 1 ? 1 : 0];
+    measure->Rebuild(spec.sName, spec.nStatus, spec.nOwned, spec.bNvr, spec.bHaveChild);
+    return measure->sizeHint().width();
+}
+
+void UI_Equipment::insertRows(QTreeWidgetItem* parent, int nAt, const RowSpec* specs, int nCount, int& nMaxWidth)
+{
+    // One insertion for the whole run, channels attached beforehand: the view answers every
+    // insertion with a walk over its rows, so one per row would grow with the square.
+    const auto make = [&](const RowSpec& spec) {
+        auto* item = new Item;
+        item->shown = spec;
+        item->shown.children.clear();
+        item->setData(0, Qt::UserRole, spec.sIotId);  // the device of the row, for who walks the tree
+        item->nWidth = measureWidth(spec);
+        item->setSizeHint(0, QSize(item->nWidth, m_nRowHeight));
+        nMaxWidth = std::max(nMaxWidth, item->nWidth);
+        return item;
+    };
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nCount);
+    for (int i = 0; i < nCount; ++i) {
+        Item* item = make(specs[i]);
+        for (const RowSpec& channel : specs[i].children)
+            item->addChild(make(channel));
+        items << item;
+    }
+    if (parent)
+        parent->insertChildren(nAt, items);
+    else
+        ui->treeWidget->insertTopLevelItems(nAt, items);
 }
 
 // Brings the rows under `parent` (the top level when null) to `specs`: a row whose id comes
-// next in both keeps its widget and is rebuilt in place only if it changed; other rows are
-// made or removed. Rows of removed items are retired here and freed later by the view.
+// next in both keeps its item and widget, rebuilt in place only if it changed; other rows
+// are made or removed. Rows of removed items are retired here and freed later by the view.
 void UI_Equipment::syncRows(QTreeWidgetItem* parent, const QVector<RowSpec>& specs, int& nMaxWidth)
 {
     QTreeWidget* tree = ui->treeWidget;
@@ -244,43 +284,61 @@ void UI_Equipment::syncRows(QTreeWidgetItem* parent, const QVector<RowSpec>& spe
     const int nOld = parent ? parent->childCount() : tree->topLevelItemCount();
     old.reserve(nOld);
     for (int i = 0; i < nOld; ++i)
-        old << static_cast<Item*>(parent ? parent->child(i) : tree->topLevelItem(i));
+        old << itemOf(parent ? parent->child(i) : tree->topLevelItem(i));
     QSet<QString> wanted;
     wanted.reserve(specs.size());
     for (const RowSpec& spec : specs)
         wanted.insert(spec.sIotId);
-    const auto remove = [](Item* item) {
-        for (int c = 0; c < item->childCount(); ++c) {
-            if (UI_DeviceTreeLabel* channel = rowOf(item->child(c)))
-                channel->Retire();
+    // The view frees a row widget only with its own bookkeeping, so each is taken out first.
+    const auto release = [tree](QTreeWidgetItem* item) {
+        if (UI_DeviceTreeLabel* row = rowOf(item)) {
+            row->Retire();
+            row->hide();
+            tree->removeItemWidget(item, 0);  // freed later, never inside its own handler
         }
-        if (item->row)
-            item->row->Retire();
+    };
+    const auto remove = [&release](Item* item) {
+        for (int c = 0; c < item->childCount(); ++c)
+            release(item->child(c));
+        release(item);
         delete item;
     };
 
+    // The tree holds the rows of specs[0, j) followed by the old rows from `next` on; new
+    // rows gather in a run from `nRun` and go in together.
     int next = 0;
+    int nRun = -1;
+    const auto flush = [&](int nEnd) {
+        if (nRun >= 0)
+            insertRows(parent, nRun, specs.constData() + nRun, nEnd - nRun, nMaxWidth);
+        nRun = -1;
+    };
     for (int j = 0; j < specs.size(); ++j) {
         const RowSpec& spec = specs.at(j);
         while (next < old.size() && !wanted.contains(old.at(next)->shown.sIotId))
             remove(old.at(next++));
-        Item* item = nullptr;
-        if (next < old.size() && old.at(next)->row && old.at(next)->shown.sIotId == spec.sIotId) {
-            item = old.at(next++);
+        Item* item = next < old.size() ? old.at(next) : nullptr;
+        if (item && item->shown.sIotId == spec.sIotId) {
+            flush(j);
+            ++next;
             if (!item->shown.sameRow(spec)) {
-                item->row->Rebuild(spec.sName, spec.nStatus, spec.nOwned, spec.bNvr, spec.bHaveChild);
-                item->row->SetDragList(spec.dragList);
-                item->row->SetValid(spec.bValid);
                 item->shown = spec;
                 item->shown.children.clear();
+                item->nWidth = measureWidth(spec);
+                if (item->row) {
+                    item->row->Rebuild(spec.sName, spec.nStatus, spec.nOwned, spec.bNvr, spec.bHaveChild);
+                    item->row->SetDragList(spec.dragList);
+                    item->row->SetValid(spec.bValid);
+                }
             }
-        } else {
-            item = insertRow(parent, j, spec);
+            nMaxWidth = std::max(nMaxWidth, item->nWidth);
+            if (!parent)
+                syncRows(item, spec.children, nMaxWidth);
+        } else if (nRun < 0) {
+            nRun = j;
         }
-        nMaxWidth = std::max(nMaxWidth, item->row->sizeHint().width());
-        if (!parent)
-            syncRows(item, spec.children, nMaxWidth);
     }
+    flush(specs.size());
     while (next < old.size())
         remove(old.at(next++));
 }
@@ -314,7 +372,7 @@ void UI_Equipment::UpdateDeviceTree(const QVector<DeviceTree_t>& list)
         for (const RowSpec& spec : specs)
             wanted.insert(spec.sIotId);
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            nStaying += wanted.contains(static_cast<Item*>(tree->topLevelItem(i))->shown.sIotId) ? 1 : 0;
+            nStaying += wanted.contains(itemOf(tree->topLevelItem(i))->shown.sIotId) ? 1 : 0;
     }
     if (specs.isEmpty() || nStaying * 2 < tree->topLevelItemCount())
         clearRows();
@@ -384,29 +442,29 @@ void UI_Equipment::resizeEvent(QResizeEvent* event)
 
 void UI_Equipment::highlightRows(const char* sWhat, const QString& sIotId)
 {
+    const auto light = [](Item* item, bool bLit) {
+        item->bHighlight = bLit;
+        if (item->row)
+            item->row->SetHighlight(bLit);
+    };
     QTreeWidget* tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = tree->topLevelItem(i);
-        UI_DeviceTreeLabel* row = rowOf(top);
-        if (!row)
-            continue;
+        Item* top = itemOf(tree->topLevelItem(i));
         bool bChannelLit = false;
         for (int c = 0; c < top->childCount(); ++c) {
-            UI_DeviceTreeLabel* channel = rowOf(top->child(c));
-            if (!channel)
-                continue;
-            const bool bLit = !sIotId.isEmpty() && channel->GetsIotId() == sIotId;
-            channel->SetHighlight(bLit);
+            Item* channel = itemOf(top->child(c));
+            const bool bLit = !sIotId.isEmpty() && channel->shown.sIotId == sIotId;
+            light(channel, bLit);
             if (bLit && sWhat)
                 LOG(INFO) << sWhat << " SubItem IotId: " << sIotId.toStdString()
-                          << " nickName:" << channel->GetNickName().toStdString();
+                          << " nickName:" << channel->shown.sName.toStdString();
             bChannelLit = bChannelLit || bLit;
         }
-        const bool bLit = bChannelLit || (!sIotId.isEmpty() && row->GetsIotId() == sIotId);
-        row->SetHighlight(bLit);
+        const bool bLit = bChannelLit || (!sIotId.isEmpty() && top->shown.sIotId == sIotId);
+        light(top, bLit);
         if (bLit && sWhat)
             LOG(INFO) << sWhat << " TopItem IotId: " << sIotId.toStdString()
-                      << " nickName:" << row->GetNickName().toStdString();
+                      << " nickName:" << top->shown.sName.toStdString();
     }
 }
 
@@ -441,24 +499,22 @@ void UI_Equipment::UpdateIotStatus(const QString& sIotId, int nStatus)
 {
     LOG(INFO) << "UpdateIotStatus sIotId:" << sIotId.toStdString() << " nStatus:" << nStatus;
     const bool bShown = nStatus == 1 || nStatus == 3;
-    QTreeWidget* tree = ui->treeWidget;
-    const auto update = [&](QTreeWidgetItem* item, const char* sLevel) {
-        UI_DeviceTreeLabel* row = rowOf(item);
-        if (!row || row->GetsIotId() != sIotId)
+    const auto update = [&](Item* item, const char* sLevel) {
+        if (item->shown.sIotId != sIotId)
             return;
         LOG(INFO) << "UpdateIotStatus " << sLevel << " IotId: " << sIotId.toStdString()
-                  << " nickName:" << row->GetNickName().toStdString();
-        row->SetStatus(nStatus);
+                  << " nickName:" << item->shown.sName.toStdString();
         if (bShown)
-            static_cast<Item*>(item)->shown.nStatus = nStatus;  // what the row now shows
+            item->shown.nStatus = nStatus;  // what the row shows, now or when it is made
+        if (item->row)
+            item->row->SetStatus(nStatus);
     };
+    QTreeWidget* tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = tree->topLevelItem(i);
-        if (!rowOf(top))
-            continue;
+        Item* top = itemOf(tree->topLevelItem(i));
         update(top, "TopItem");
         for (int c = 0; c < top->childCount(); ++c)
-            update(top->child(c), "SubItem");
+            update(itemOf(top->child(c)), "SubItem");
     }
 }
 
@@ -471,12 +527,9 @@ void UI_Equipment::FoldTreeItem(const QString& sIotId)
 {
     QTreeWidget* tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = tree->topLevelItem(i);
-        const UI_DeviceTreeLabel* row = rowOf(top);
-        if (!row)
-            continue;
-        LOG(INFO) << " Toplabel->GetsIotId():" << row->GetsIotId().toStdString();
-        if (row->GetsIotId() == sIotId)
+        Item* top = itemOf(tree->topLevelItem(i));
+        LOG(INFO) << " Toplabel->GetsIotId():" << top->shown.sIotId.toStdString();
+        if (top->shown.sIotId == sIotId)
             top->setExpanded(!top->isExpanded());
     }
 }
@@ -485,19 +538,17 @@ void UI_Equipment::FoldTreeItem(const QString& sIotId)
 
 void UI_Equipment::slot_DragList(QPoint pos, QStringList list)
 {
+    // Only what shows online goes to the pages that play.
     QStringList kept;
     QTreeWidget* tree = ui->treeWidget;
     for (const QString& sIotId : list) {
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* top = tree->topLevelItem(i);
-            const UI_DeviceTreeLabel* row = rowOf(top);
-            if (!row)
-                continue;
-            if (top->childCount() == 0 && row->GetsIotId() == sIotId && row->GetStatus() == 1)
+            Item* top = itemOf(tree->topLevelItem(i));
+            if (top->childCount() == 0 && top->shown.sIotId == sIotId && top->shown.nStatus == 1)
                 kept << sIotId;
             for (int c = 0; c < top->childCount(); ++c) {
-                const UI_DeviceTreeLabel* channel = rowOf(top->child(c));
-                if (channel && channel->GetsIotId() == sIotId && channel->GetStatus() == 1)
+                const RowSpec& channel = itemOf(top->child(c))->shown;
+                if (channel.sIotId == sIotId && channel.nStatus == 1)
                     kept << sIotId;
             }
         }

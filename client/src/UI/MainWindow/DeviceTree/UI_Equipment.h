@@ -12,6 +12,7 @@
 // their receivers may call back into the panel, UpdateDeviceTree included.
 
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,6 +21,7 @@
 #include "Common/DeviceTree.h"
 #include "Common/DisplayWidgetStyle.h"
 
+class DeviceTreeView;
 class QTimer;
 class QTreeWidgetItem;
 class UI_DeviceTreeEmpty;
@@ -80,15 +82,18 @@ private:
     struct RowSpec;  // a row as a node asks for it
     class Item;      // a tree item with its row
 
+    static Item* itemOf(QTreeWidgetItem* item);
     static UI_DeviceTreeLabel* rowOf(QTreeWidgetItem* item);
 
     void onRefreshClicked();
     void FoldTreeItem(const QString& sIotId);
     void onSearchDevice(const QString& sText);
-    QString GetChannelName(const DeviceTree_t& ch) const;
+    QString GetChannelName(const DeviceTree_t& ch, const QSet<QString>& lensIds) const;
     QVector<RowSpec> rowSpecs(const QVector<DeviceTree_t>& list) const;
     void syncRows(QTreeWidgetItem* parent, const QVector<RowSpec>& specs, int& nMaxWidth);
-    Item* insertRow(QTreeWidgetItem* parent, int nAt, const RowSpec& spec);
+    void insertRows(QTreeWidgetItem* parent, int nAt, const RowSpec* specs, int nCount, int& nMaxWidth);
+    void attachRow(Item* item);
+    int measureWidth(const RowSpec& spec);
     void clearRows();
     void highlightRows(const char* sWhat, const QString& sIotId);
     void placePlaceholder();
@@ -96,6 +101,8 @@ private:
     Ui::UI_Equipment* ui = nullptr;
     UI_DeviceTreeEmpty* m_pDeviceTreeEmpty = nullptr;
     QTimer* m_pRefreshUnblock = nullptr;  // "refreshUnblockTimer": lets refresh clicks through again
+    UI_DeviceTreeLabel* m_pMeasure[2] = {};  // hidden offline and online rows: size rows not made yet
+    int m_nRowHeight = 0;
     QString m_sLiveFocusIotId;
     QString m_sPlaybackIotId;
     QString m_sMsgIotId;
