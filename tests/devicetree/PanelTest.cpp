@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
@@ -313,6 +314,10 @@ TEST_F(PanelTest, aHundredAndTwentyDevicesGiveTheirRowsInListOrder)
     EXPECT_EQ(shared, 5);
     EXPECT_EQ(rig.row("mid-duo000")->IsNvr(), false);
     EXPECT_EQ(rig.row("mid-nvr000")->IsNvr(), true);
+    // A long list scrolls on the tree's own thin bars.
+    EXPECT_TRUE(rig.tree().verticalScrollBar()->isVisible());
+    EXPECT_EQ(rig.tree().verticalScrollBar()->width(), 2);
+    EXPECT_EQ(rig.tree().horizontalScrollBar()->height(), 8);
 }
 
 TEST_F(PanelTest, namesThatLookLikeMarkupShowAsSentAndAreSearchedAsText)

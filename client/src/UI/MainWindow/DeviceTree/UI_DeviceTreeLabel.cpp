@@ -49,6 +49,7 @@ QString UI_DeviceTreeLabel::StyleSheet()
 {
     return QStringLiteral(
         "UI_DeviceTreeLabel{background-color:#1C1C1E;border:none;}"
+        "UI_DeviceTreeLabel QLabel{border:none;background:transparent;}"
         "UI_DeviceTreeLabel[highlight=\"true\"]{background-color:#42D70010;border:none;}"
         "UI_DeviceTreeLabel[highlight=\"false\"]{background-color:transparent;border:none;}"
         "UI_DeviceTreeLabel QLabel#label_nickName,UI_DeviceTreeLabel QLabel#label_friend"

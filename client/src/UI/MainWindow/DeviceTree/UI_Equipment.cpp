@@ -79,18 +79,20 @@ UI_Equipment::UI_Equipment(QWidget* parent) : QWidget(parent), ui(new Ui::UI_Equ
     m_pDeviceTreeEmpty = new UI_DeviceTreeEmpty(this);
     m_pDeviceTreeEmpty->hide();
 
-    ui->label_Title->setText(trKey("DeviceTree Title"));
-    ui->label_Title->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:14px;border:none;"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#UI_Equipment{background-color:#1C1C1E;border:1px solid #2D2D2E;border-radius:4px;}"));
     // The application's widget style, for every window from here on.
     if (QApplication::style()->objectName().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     DeviceTreeView* tree = ui->treeWidget;
+    // Before the panel's own sheet: a scroll area given its sheet after its parent got one
+    // keeps unstyled scroll bars.
     tree->setStyleSheet(STYLE_DEVICE_TREE + UI_DeviceTreeLabel::StyleSheet());
     tree->setUniformRowHeights(true);  // every row is a row widget of the same height
+    ui->label_Title->setText(trKey("DeviceTree Title"));
+    ui->label_Title->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:14px;border:none;"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#UI_Equipment{background-color:#1C1C1E;border:1px solid #2D2D2E;border-radius:4px;}"));
     tree->setColumnWidth(0, kFirstColumnWidth);
     for (int online = 0; online < 2; ++online) {
         m_pMeasure[online] = new UI_DeviceTreeLabel(QString(), QString(), online ? 1 : 3, 1, false, false,
