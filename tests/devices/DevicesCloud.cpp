@@ -108,4 +108,37 @@ Json::Value requests(const std::string& listener, const std::string& path)
     return out;
 }
 
+void delayAnswers(const char* listener, const char* path, int delayMs, int times)
+{
+    Json::Value slow;
+    slow["listener"] = listener;
+    slow["path"] = path;
+    slow["action"] = "pass";
+    slow["delay_ms"] = delayMs;
+    slow["times"] = times;
+    cloud().script(slow);
+}
+
+void refuseGateway(const char* path, int code, int times)
+{
+    Json::Value refusal;
+    refusal["path"] = path;
+    refusal["code"] = code;
+    refusal["message"] = "refused by the test";
+    refusal["times"] = times;
+    cloud().control("/control/gateway/answer", refusal);
+}
+
+void failHttp(const char* listener, const char* path, int status, int times)
+{
+    Json::Value broken;
+    broken["listener"] = listener;
+    broken["path"] = path;
+    broken["action"] = "respond";
+    broken["status"] = status;
+    broken["body"] = "failed by the test";
+    broken["times"] = times;
+    cloud().script(broken);
+}
+
 }  // namespace devicestest

@@ -39,4 +39,11 @@ using testsupport::waitUntil;
 // "json", an account-server query string into "params".
 Json::Value requests(const std::string& listener, const std::string& path);
 
+// The next `times` answers of a listener's path held back by delayMs, then answered as usual.
+void delayAnswers(const char* listener, const char* path, int delayMs, int times);
+// The next `times` verified gateway requests to the path answered with that error code.
+void refuseGateway(const char* path, int code, int times);
+// The next `times` requests of a listener's path answered with that HTTP status.
+void failHttp(const char* listener, const char* path, int status, int times);
+
 }  // namespace devicestest

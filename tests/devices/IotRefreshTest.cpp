@@ -61,29 +61,6 @@ std::map<std::string, int> countByValue(const Json::Value& entries, const std::f
     return out;
 }
 
-// The next `times` answers of a gateway path held back by delayMs, then answered normally.
-void delayGateway(const char* path, int delayMs, int times)
-{
-    Json::Value slow;
-    slow["listener"] = "gateway";
-    slow["path"] = path;
-    slow["action"] = "pass";
-    slow["delay_ms"] = delayMs;
-    slow["times"] = times;
-    cloud().script(slow);
-}
-
-// The next `times` verified requests to a gateway path answered with an error code.
-void refuseGateway(const char* path, int code, int times)
-{
-    Json::Value refusal;
-    refusal["path"] = path;
-    refusal["code"] = code;
-    refusal["message"] = "refused by the test";
-    refusal["times"] = times;
-    cloud().control("/control/gateway/answer", refusal);
-}
-
 class IotRefreshTest : public ::testing::Test {
 protected:
     static void signInOnce(const Account& account)
@@ -279,7 +256,7 @@ TEST_F(IotRefreshTest, listAnswerAfterLogoutIsDropped)
 {
     signInOnce(kAnn);
     auto bl = controller();
-    delayGateway(kList, 400, 1);
+    delayAnswers("gateway", kList, 400, 1);
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
     bl->UpdateDeviceList();
     ASSERT_TRUE(waitUntil([] { return requests("gateway", kList).size() == 1; }, 5000));
@@ -300,7 +277,7 @@ TEST_F(IotRefreshTest, lateListAnswerOfAnEarlierRefreshAddsNothingToTheNewerOne)
     // A cap of 5 ticks ends the first refresh long before its list answer comes: no list
     // within the wait, so nothing is announced.
     auto bl = controller(IotRefreshTiming{20, 5, 50});
-    delayGateway(kList, 1200, 1);
+    delayAnswers("gateway", kList, 1200, 1);
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
     bl->UpdateDeviceList();
     EXPECT_FALSE(announced.wait(600));
@@ -332,16 +309,7 @@ TEST_F(IotRefreshTest, failedOrRefusedListKeepsTheLastListAnnouncesNothingAndFre
     } faults[] = {
         {"refused request", [] { refuseGateway(kList, 460, 1); }},
         {"refused token", [] { refuseGateway(kList, 401, 1); }},
-        {"HTTP 500", [] {
-             Json::Value broken;
-             broken["listener"] = "gateway";
-             broken["path"] = kList;
-             broken["action"] = "respond";
-             broken["status"] = 500;
-             broken["body"] = "gateway down";
-             broken["times"] = 1;
-             cloud().script(broken);
-         }},
+        {"HTTP 500", [] { failHttp("gateway", kList, 500, 1); }},
     };
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
     for (const auto& f : faults) {
@@ -366,7 +334,7 @@ TEST_F(IotRefreshTest, lookupsAnswerFromTheLastListWhileARefreshFills)
     signInOnce(kAnn);
     auto bl = controller();
     refreshAndSettle(*bl, 23);
-    delayGateway(kList, 700, 1);
+    delayAnswers("gateway", kList, 700, 1);
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
     const auto expectTheLastList = [&] {
         EXPECT_TRUE(announced.isEmpty());

@@ -621,13 +621,7 @@ TEST_F(PanelTest, permissionAnswersKeepSharedRowsWhetherOnTimeOrLate)
     refreshAndWait(2);
     ASSERT_TRUE(rig.item("cam-shared"));
     // The second refresh's answers come after its announcement.
-    Json::Value late;
-    late["listener"] = "account";
-    late["path"] = "/app/QueryShareDev";
-    late["action"] = "pass";
-    late["delay_ms"] = 900;
-    late["times"] = 2;
-    devicestest::cloud().script(late);
+    devicestest::delayAnswers("account", "/app/QueryShareDev", 900, 2);
     announced.clear();
     permissions.clear();
     bl.UpdateDeviceList();

@@ -24,6 +24,8 @@ using namespace treetest;
 
 namespace {
 
+const char kList[] = "/uc/listBindingByAccount";
+
 DeviceTree_t* nodeOf(QVector<DeviceTree_t>& list, const QString& id)
 {
     for (DeviceTree_t& node : list) {
@@ -216,26 +218,8 @@ TEST_F(UpdatesTest, aFailedListRequestKeepsTheTreeAndTheModel)
         const char* what;
         std::function<void()> fault;
     } faults[] = {
-        {"HTTP 500",
-         [] {
-             Json::Value broken;
-             broken["listener"] = "gateway";
-             broken["path"] = "/uc/listBindingByAccount";
-             broken["action"] = "respond";
-             broken["status"] = 500;
-             broken["body"] = "down for maintenance";
-             broken["times"] = 1;
-             devicestest::cloud().script(broken);
-         }},
-        {"refused token",
-         [] {
-             Json::Value refusal;
-             refusal["path"] = "/uc/listBindingByAccount";
-             refusal["code"] = 401;
-             refusal["message"] = "token refused by the test";
-             refusal["times"] = 1;
-             devicestest::cloud().control("/control/gateway/answer", refusal);
-         }},
+        {"HTTP 500", [] { devicestest::failHttp("gateway", kList, 500, 1); }},
+        {"refused token", [] { devicestest::refuseGateway(kList, 401, 1); }},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.what);
@@ -270,13 +254,7 @@ TEST_F(UpdatesTest, aDoubleClickAndADropWhileARefreshFillsFindTheDevice)
                          if (!list.isEmpty())
                              dropped = IotModel::getInstance()->GetDeviceInfo(list.first());
                      });
-    Json::Value slow;
-    slow["listener"] = "gateway";
-    slow["path"] = "/uc/listBindingByAccount";
-    slow["action"] = "pass";
-    slow["delay_ms"] = 1500;
-    slow["times"] = 1;
-    devicestest::cloud().script(slow);
+    devicestest::delayAnswers("gateway", kList, 1500, 1);
     announced.clear();
     bl.UpdateDeviceList();
 

@@ -21,7 +21,6 @@
 #include "Common/DeviceTree.h"
 #include "Common/DisplayWidgetStyle.h"
 
-class DeviceTreeView;
 class QTimer;
 class QTreeWidgetItem;
 class UI_DeviceTreeEmpty;
@@ -41,7 +40,7 @@ public:
 
     // Shows the list: afterwards the rows are those a fresh panel would build from it, all
     // folded and scrolled to the top, the current page's device highlighted (none on the
-    // device-management page) and a search still in the box applied. Rows of devices that
+    // device-management page) and the last search applied again. Rows of devices that
     // stay are kept, so a drag that began on one survives the update. An empty list also
     // empties the search box.
     void UpdateDeviceTree(const QVector<DeviceTree_t>& list);
