@@ -109,7 +109,7 @@ const QString STYLE_DEVICE_TREE = QStringLiteral(
     "QScrollBar:vertical{   width:2px;   background:transparent;   border:none;}"
     "QScrollBar::handle:vertical{   background:#FFD70010;   border-radius:4px;   min-height:20px;}"
     "QScrollBar:horizontal{   height:8px;   background:transparent;   border:none;}"
-    "QScrollBar::handle:horizontal{   height:2px;   background:#FFD70010;   border-radius:4px;   min-width:20px;}"
+    "QScrollBar::handle:horizontal{   height:2px;   background:#FFD70010;   border-radius:4px;   min-width:20px;   margin:3px 0px;}"
     "QScrollBar::add-line,QScrollBar::sub-line{   width:0px;   height:0px;   border:none;}"
     "QScrollBar::add-page,QScrollBar::sub-page{   background:transparent;}");
 const QString STYLE_NOTICE_SCROLLAREA = QStringLiteral(
