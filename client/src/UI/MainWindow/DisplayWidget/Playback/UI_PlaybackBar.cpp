@@ -182,8 +182,9 @@ void UI_PlaybackBar::UpdateBtnStates(const QString& sIotId)
     }
     m_sIotId = sIotId;
     const Iot_DeviceProperty prop = m_pIotModel->GetDeviceProperty(sIotId, true);
-    setDayLightWindow(sIotId);
-    showTimeLineDay(sIotId);
+    const QTimeZone zone = m_pIotModel->GetDeviceTimeZone(sIotId);
+    setDayLightWindow(prop, zone);
+    ui->timeline->SetShownDay(GetDate(), zone);
 
     if (m_bCloud) {
         ui->pushButton_Speed->show();
@@ -203,18 +204,21 @@ void UI_PlaybackBar::UpdateBtnStates(const QString& sIotId)
 
 // The window of the device's rules in the year of the date shown, built in the device's
 // zone; a device without rules gets none.
-void UI_PlaybackBar::setDayLightWindow(const QString& sIotId)
+void UI_PlaybackBar::setDayLightWindow(const Iot_DeviceProperty& prop, const QTimeZone& zone)
 {
-    const Iot_DeviceProperty prop = m_pIotModel->GetDeviceProperty(sIotId, true);
-    const auto window = DaySegments::DayLightWindow(prop, GetDate().year(), m_pIotModel->GetDeviceTimeZone(sIotId));
+    const auto window = DaySegments::DayLightWindow(prop, GetDate().year(), zone);
     if (window.first.isValid())
         LOG(INFO) << "DayLight param beginDay:" << text(window.first) << " endDay" << text(window.second);
     ui->timeline->SetDayLightTime(window.first, window.second);
 }
 
-void UI_PlaybackBar::showTimeLineDay(const QString& sIotId)
+// The day's segments, its range when it has any, the day and its zone to the time line.
+void UI_PlaybackBar::showSegments(const QVector<TimeInfo>& segments, const QTimeZone& zone)
 {
-    ui->timeline->SetShownDay(GetDate(), m_pIotModel->GetDeviceTimeZone(sIotId));
+    ui->timeline->SetShownDay(GetDate(), zone);
+    if (!segments.isEmpty())
+        ui->timeline->setTimeRange(segments.first().beginTime, segments.last().endTime);
+    ui->timeline->SetDataTimeInfoVec(segments);
 }
 
 void UI_PlaybackBar::ResetBar()
@@ -320,10 +324,7 @@ void UI_PlaybackBar::RefreshCloudRecords(const QString& sIotId)
     QVector<TimeInfo> segments = DaySegments::FromCloud(m_pVodModel->GetCloudRecords(sIotId), zone);
     DaySegments::SortAndCutLast(segments);
     // The daylight window stays the one UpdateBtnStates set.
-    showTimeLineDay(sIotId);
-    if (!segments.isEmpty())
-        ui->timeline->setTimeRange(segments.first().beginTime, segments.last().endTime);
-    ui->timeline->SetDataTimeInfoVec(segments);
+    showSegments(segments, zone);
 }
 
 void UI_PlaybackBar::RefreshSDRecords(const QString& sIotId)
@@ -342,11 +343,8 @@ void UI_PlaybackBar::RefreshSDRecords(const QString& sIotId)
         LOG(INFO) << "Last TimeInfo is not same day." << " last.begin:" << text(segments.last().beginTime)
                   << " last.end:" << text(lastEnd);
     }
-    setDayLightWindow(sIotId);
-    showTimeLineDay(sIotId);
-    if (!segments.isEmpty())
-        ui->timeline->setTimeRange(segments.first().beginTime, segments.last().endTime);
-    ui->timeline->SetDataTimeInfoVec(segments);
+    setDayLightWindow(prop, zone);
+    showSegments(segments, zone);
 }
 
 // ---- buttons ----------------------------------------------------------------------------

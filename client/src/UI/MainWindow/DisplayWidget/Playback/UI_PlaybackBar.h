@@ -15,11 +15,16 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <QWidget>
+
+#include "UI/MainWindow/DisplayWidget/Playback/TimeInfo.h"
 
 class CalendarV2;
 class IotModel;
+struct Iot_DeviceProperty;
 class QPaintEvent;
+class QTimeZone;
 class QTimer;
 class UI_PlaybackSpeed;
 class UI_PushButton;
@@ -99,8 +104,8 @@ private:
     void connectButtons();
     void SetDeviceButtons(const QString& sIotId);
     void SetControlsEnabled(bool bEnabled);
-    void setDayLightWindow(const QString& sIotId);
-    void showTimeLineDay(const QString& sIotId);
+    void setDayLightWindow(const Iot_DeviceProperty& prop, const QTimeZone& zone);
+    void showSegments(const QVector<TimeInfo>& segments, const QTimeZone& zone);
     void onPause();
     void onSound();
     void onRecord();

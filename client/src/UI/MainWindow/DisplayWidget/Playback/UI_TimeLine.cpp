@@ -428,6 +428,8 @@ void UI_TimeLine::layoutPicture()
     if (nUnits != m_nBorderUnits || m_LaidOut.nUnitWidth != m_nUnitWidth) {
         updateBorders(false);
         clampScroll();
+        if (!m_bMoving)
+            m_nLastMoveX = m_MoveX;
     }
     m_bPaintable = true;
     m_nLeftMargin = kMargin;
