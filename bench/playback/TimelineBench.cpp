@@ -19,6 +19,7 @@
 #include <glog/logging.h>
 
 #include "Common/IotModel.h"
+#include "PaintCounter.h"
 #include "Common/VodModel.h"
 #include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackBar.h"
@@ -41,21 +42,6 @@ Stats stats(std::vector<double> ms)
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
 }
-
-// Counts the paints of the time line, so a frame is timed until it is on screen.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 QDateTime at(int minute, int second = 0)
 {

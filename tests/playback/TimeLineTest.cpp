@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
+#include "PaintCounter.h"
 #include "TimeLineKit.h"
 
 using namespace timelinekit;
@@ -27,21 +28,6 @@ const QDate kUsSummer(2024, 7, 1);
 const QDate kAuStart(2024, 10, 6);
 const QDate kAuEnd(2024, 4, 7);
 const QDate kAuSummer(2024, 1, 15);
-
-// Counts the paints of a widget.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class TimeLineTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackBar.h"
 
+#include <optional>
+
 #include <QPainter>
 #include <QTimer>
 
@@ -49,6 +51,18 @@ constexpr std::pair<int, double> kSpeedStyles[] = {
 std::string text(const QDateTime& t)
 {
     return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+}
+
+// Which of its two states a button shows: true for `first`, false for `second`, nothing
+// for any other style, where a click does nothing.
+std::optional<bool> shows(const UI_PushButton* button, int first, int second)
+{
+    const int style = button->buttonStyle();
+    if (style == first)
+        return true;
+    if (style == second)
+        return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -351,10 +365,10 @@ void UI_PlaybackBar::RefreshSDRecords(const QString& sIotId)
 
 void UI_PlaybackBar::onPause()
 {
-    const int style = ui->pushButton_Pause->buttonStyle();
-    if (style != kPause && style != kContinue)
+    const std::optional<bool> playing = shows(ui->pushButton_Pause, kPause, kContinue);
+    if (!playing)
         return;
-    const bool bPause = style == kPause;
+    const bool bPause = *playing;
     m_bOverRangePaused = false;
     emit sig_VodPause(bPause);
     setPauseButton(bPause);
@@ -363,10 +377,10 @@ void UI_PlaybackBar::onPause()
 
 void UI_PlaybackBar::onSound()
 {
-    const int style = ui->pushButton_Sound->buttonStyle();
-    if (style != kSoundOn && style != kSoundOff)
+    const std::optional<bool> soundOn = shows(ui->pushButton_Sound, kSoundOn, kSoundOff);
+    if (!soundOn)
         return;
-    const bool bMute = style == kSoundOn;
+    const bool bMute = *soundOn;
     emit sig_VodMute(bMute);
     ui->pushButton_Sound->setButtonStyle(bMute ? kSoundOff : kSoundOn);
     ui->pushButton_Sound->setToolTip(trKey(bMute ? "Tooltips Sound ON" : "Tooltips Sound OFF"));
@@ -374,10 +388,10 @@ void UI_PlaybackBar::onSound()
 
 void UI_PlaybackBar::onRecord()
 {
-    const int style = ui->pushButton_Record->buttonStyle();
-    if (style != kRecord && style != kRecording)
+    const std::optional<bool> idle = shows(ui->pushButton_Record, kRecord, kRecording);
+    if (!idle)
         return;
-    const bool bRecord = style == kRecord;
+    const bool bRecord = *idle;
     emit sig_VodRecorder(bRecord);
     ui->pushButton_Record->setButtonStyle(bRecord ? kRecording : kRecord);
     ui->pushButton_Record->setToolTip(trKey(bRecord ? "Tooltips Recording" : "Tooltips Record"));
@@ -415,10 +429,10 @@ void UI_PlaybackBar::onRefresh()
 
 void UI_PlaybackBar::onFullScreen()
 {
-    const int style = ui->pushButton_FullScreen->buttonStyle();
-    if (style != kFullScreen && style != kFullScreening)
+    const std::optional<bool> normal = shows(ui->pushButton_FullScreen, kFullScreen, kFullScreening);
+    if (!normal)
         return;
-    const bool bFull = style == kFullScreen;
+    const bool bFull = *normal;
     emit sig_FullScreen(bFull);
     setFullScreenState(bFull);
 }
