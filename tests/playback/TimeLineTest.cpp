@@ -251,6 +251,21 @@ TEST_F(TimeLineTest, pausedAfterAResizeAClickOnTheCursorSeeksItsOwnTime)
     }
 }
 
+TEST_F(TimeLineTest, aResizeKeepsTheTimesOfTheScrolledView)
+{
+    showWholeDay(kChina, kMay1);
+    for (int i = 0; i < 4; ++i)
+        line.setTimeInterval(false);
+    play(kChina, at(kChina, kMay1, 10));      // the view follows to 09:36 - 10:00
+    play(kChina, at(kChina, kMay1, 9, 50));  // inside it: the view stays
+    ASSERT_EQ(line.tickTexts().at(1), "09:36");
+    ASSERT_EQ(cursorChildX(), 15 + 14 * 27 - 5);
+
+    line.resize(1171, kHeight);
+    EXPECT_EQ(line.tickTexts().at(1), "09:36");
+    EXPECT_EQ(cursorChildX(), 15 + 14 * 47 - 5) << "the cursor at its time, 14 units into the view";
+}
+
 TEST_F(TimeLineTest, draggingTheCursorSeeksTheTimeUnderIt)
 {
     struct Row {
