@@ -180,6 +180,23 @@ const QString STYLE_REMINDER_PHOTO = QStringLiteral("background-color:#2D2C2C; b
 const QString STYLE_REMINDER_DURATION = QStringLiteral(
     "color:#D9FFFFFF;font-size:11px;background-color:#66000000;border:1px solid #66000000;border-radius:2px;");
 
+const QString STYLE_PLAYBACK_TOOL_BUTTON =
+    QStringLiteral("QPushButton{border:none;background:transparent;}") + STYLE_TOOLTIP;
+const QString STYLE_PLAYBACK_SOURCE_FRAME = QStringLiteral("background-color:#1A1A1A;border:none;border-radius:5px;");
+const QString STYLE_PLAYBACK_TIME_LABEL = QStringLiteral("color:#D9FFFFFF;font-size:16px;");
+const QString STYLE_PLAYBACK_DATE_BUTTON =
+    QStringLiteral("QPushButton{border:none;background-image:url(:/imgnavlo/navloicon/mainWindow/playback/Calendar1.png);"
+                   "padding-left:10px;padding-right:10px;color:#FFFFFF;font-size:14px;text-align:left;}") +
+    STYLE_TOOLTIP;
+const QString STYLE_PLAYBACK_SPEED_TOP = QStringLiteral(
+    "background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;"
+    "border-top-left-radius:4px;border-top-right-radius:4px;font-size:14px;");
+const QString STYLE_PLAYBACK_SPEED_MIDDLE =
+    QStringLiteral("background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;font-size:14px;");
+const QString STYLE_PLAYBACK_SPEED_BOTTOM = QStringLiteral(
+    "background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;"
+    "border-bottom-left-radius:4px;border-bottom-right-radius:4px;font-size:14px;");
+
 const QString STYLE_NETWORKTIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
 const QString STYLE_NETWORKTIPS_TITLE = QStringLiteral("color:#D9FFFFFF;border:none;font-size:16px;");
 const QString STYLE_NETWORKTIPS_TEXT = QStringLiteral("color:#A6FFFFFF;border:none;font-size:14px;");

@@ -126,6 +126,16 @@ extern const QString STYLE_BANNER_TEXT_LARGE;
 extern const QString STYLE_REMINDER_PHOTO;
 extern const QString STYLE_REMINDER_DURATION;
 
+// Playback tool bar: its icon buttons, the source frame, the time, the date button and the
+// three kinds of speed-chooser button.
+extern const QString STYLE_PLAYBACK_TOOL_BUTTON;
+extern const QString STYLE_PLAYBACK_SOURCE_FRAME;
+extern const QString STYLE_PLAYBACK_TIME_LABEL;
+extern const QString STYLE_PLAYBACK_DATE_BUTTON;
+extern const QString STYLE_PLAYBACK_SPEED_TOP;
+extern const QString STYLE_PLAYBACK_SPEED_MIDDLE;
+extern const QString STYLE_PLAYBACK_SPEED_BOTTOM;
+
 // Network notice.
 extern const QString STYLE_NETWORKTIPS_FRAME;
 extern const QString STYLE_NETWORKTIPS_TITLE;
