@@ -94,6 +94,9 @@ TEST_F(GridTest, startsWithTheBigWindowAndStripFocusedOnWindowZero)
         EXPECT_EQ(live(i)->isHidden(), i >= 6) << i;
     }
     EXPECT_EQ(grid->focusPolicy(), Qt::NoFocus);
+    const QImage image = uikit::grab(grid.get());
+    EXPECT_EQ(uikit::pixel(image, QPoint(0, 200)), QColor("#D70010")) << "window 0 shows the focus frame";
+    EXPECT_EQ(uikit::pixel(image, QPoint(1199, 100)), QColor("#2D2D2E"));
 }
 
 TEST_F(GridTest, everyLayoutPlacesItsCellsAndTilesTheGrid)

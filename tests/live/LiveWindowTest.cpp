@@ -783,6 +783,15 @@ TEST_F(LiveWindow, theFrameIsRedWhenFocusedAndGreyWhenNot)
     }
 }
 
+TEST(LiveWindowFrame, aWindowFocusedBeforeItIsShownShowsTheRedFrame)
+{
+    UI_Live live;
+    live.resize(320, 180);
+    live.setLiveFocus(true);
+    live.show();
+    EXPECT_EQ(uikit::pixel(uikit::grab(&live), QPoint(0, 90)), QColor("#D70010"));
+}
+
 // ---- the retry button and the recording overlay ---------------------------------------
 
 TEST(LiveTipsRetry, aSecondQuickClickIsLostAndOneTwoSecondsLaterCounts)

@@ -3,3 +3,6 @@
 # state page and the recording-duration overlay.
 ombrel_add_gtest(NAME live_window_test SOURCES LiveWindowTest.cpp
   LIBS ombrel_ui_live UI LABELS live)
+
+# The window in each of its states and the grid idle in each layout, in the gallery.
+ombrel_add_gallery_screens(SOURCES LiveWindowScreens.cpp LIBS ombrel_ui_live)

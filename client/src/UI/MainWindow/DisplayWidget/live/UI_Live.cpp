@@ -64,6 +64,10 @@ UI_Live::UI_Live(QWidget* parent) : QWidget(parent), ui(new Ui::UI_Live)
     connect(m_pTips, &UI_LiveTips::sig_Retry, this, &UI_Live::slot_Retry);
     connectPressAndRelease();
     connect(this, &UI_Live::sig_MouseDoubleClick, this, &UI_Live::slot_MouseDoubleClick, Qt::DirectConnection);
+    // The children's style already read this window's sheet; polished now, a later change
+    // of the frame (the grid focuses window 0 before it is shown) is applied at once
+    // rather than lost to the rules read then.
+    ensurePolished();
 }
 
 UI_Live::~UI_Live()
