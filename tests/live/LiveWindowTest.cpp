@@ -138,6 +138,18 @@ Look lookOf(const UI_Live& live)
     return look;
 }
 
+// A window just given the device: its new view in, loading, nothing else over it.
+void expectStarting(const UI_Live& live, const QString& sIotId)
+{
+    const Look look = lookOf(live);
+    EXPECT_TRUE(look.bViewIn);
+    EXPECT_FALSE(look.bTips);
+    EXPECT_TRUE(look.bLoading);
+    EXPECT_FALSE(look.bFlowBar);
+    EXPECT_EQ(look.sTipsId, sIotId);
+    EXPECT_EQ(look.sLastId, sIotId);
+}
+
 QTimer* viewTimer(const UI_Live& live)
 {
     return live.findChild<QTimer*>(QStringLiteral("m_pViewTimer"));
@@ -210,13 +222,7 @@ TEST_F(LiveWindow, aStartBindsTheNewViewBeforeTheRequestAndShowsLoading)
     live.SelIot(kA, true);
     EXPECT_TRUE(bViewInAtRequest) << "the controller binds the view the manager holds at the request";
     EXPECT_EQ(log.take(), (Signals{"start 3 liveA 1", "remember 3 liveA"}));
-    Look look = lookOf(live);
-    EXPECT_FALSE(look.bTips);
-    EXPECT_TRUE(look.bLoading);
-    EXPECT_FALSE(look.bFlowBar);
-    EXPECT_TRUE(look.bViewIn);
-    EXPECT_EQ(look.sTipsId, kA);
-    EXPECT_EQ(look.sLastId, kA);
+    expectStarting(live, kA);
 
     live.setLiveFirstFrameArrived();
     EXPECT_EQ(log.take(), (Signals{"toolbar liveA", "resolution liveA 1"}));
@@ -476,13 +482,7 @@ TEST_F(LiveWindow, aNewDeviceReplacesEveryStateWithNothingOfTheOldOne)
         EXPECT_EQ(live.findChildren<CRenderYuv420p*>().size(), 1) << "nothing of A left in the window";
         EXPECT_EQ(live.layout()->count(), 1);
         EXPECT_TRUE(oldLoading.isNull()) << "a new loading strip";
-        const Look look = lookOf(live);
-        EXPECT_TRUE(look.bViewIn);
-        EXPECT_FALSE(look.bTips);
-        EXPECT_TRUE(look.bLoading);
-        EXPECT_FALSE(look.bFlowBar);
-        EXPECT_EQ(look.sTipsId, kB);
-        EXPECT_EQ(look.sLastId, kB);
+        expectStarting(live, kB);
 
         uikit::fire(viewTimer(live), UI_Live::kViewLimitTicks);
         EXPECT_EQ(log.take(), Signals{}) << "B's 1200 s count from its own start";
