@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "MediaSetup.h"
 #include "TestCloud.h"
-#include "deployment/Deployment.h"
 #include "zymedia/ZyMedia.h"
 
 namespace {
@@ -139,18 +139,11 @@ int main(int argc, char** argv)
     int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     int players = argc > 2 ? std::atoi(argv[2]) : 25;
     std::string error;
-    auto cloud = testsupport::TestCloud::start(&error);
+    auto cloud = testsupport::startMediaCloud(&error);
     if (!cloud) {
         std::fprintf(stderr, "test cloud: %s\n", error.c_str());
         return 1;
     }
-    cloud->useAsDeployment();
-    cloud->control("/control/media/prepare");
-    auto settings = deployment::current();
-    ZyMediaConfig config;
-    config.liveTemplate = settings->string("media.live");
-    config.caFile = settings->string("tls.ca_bundle");
-    zyMediaConfigure(config);
     runSize(1, "smooth stream (640x360)", players, seconds);
     runSize(0, "high-definition stream (1280x720)", players, seconds);
     return 0;

@@ -328,14 +328,11 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     QApplication app(argc, argv);
     std::string error;
-    auto cloud = testsupport::TestCloud::start(&error);
+    auto cloud = testsupport::startMediaCloud(&error);
     if (!cloud) {
         std::fprintf(stderr, "test cloud: %s\n", error.c_str());
         return 1;
     }
-    cloud->useAsDeployment();
-    cloud->control("/control/media/prepare");
-    testsupport::configureMedia(*cloud);
 
     QWidget window;
     window.setWindowFlags(Qt::FramelessWindowHint);

@@ -87,11 +87,8 @@ bool suspendSink(bool suspended)
 TEST(AudioSlowSink, picturesKeepTheirRateWhileTheSinkIsSuspendedAndSoundRecoversAfter)
 {
     std::string error;
-    auto cloud = testsupport::TestCloud::start(&error);
+    auto cloud = testsupport::startMediaCloud(&error);
     ASSERT_TRUE(cloud) << error;
-    cloud->useAsDeployment();
-    cloud->control("/control/media/prepare");
-    testsupport::configureMedia(*cloud);
 
     LiveSound sound;
     IZyLivePlayer* player = createZyLivePlayer();

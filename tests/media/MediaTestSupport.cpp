@@ -28,18 +28,12 @@ testsupport::TestCloud& cloud()
 {
     if (!g_cloud) {
         std::string error;
-        g_cloud = testsupport::TestCloud::start(&error);
+        g_cloud = testsupport::startMediaCloud(&error);
         if (!g_cloud) {
             ADD_FAILURE() << "test cloud: " << error;
             std::abort();
         }
-        g_cloud->useAsDeployment();
-        // Making the media takes a few seconds the first time in a build tree.
-        g_info = g_cloud->control("/control/media/prepare");
-        if (!g_info.isObject() || !g_info.isMember("dir")) {
-            ADD_FAILURE() << "the test cloud could not make its media";
-            std::abort();
-        }
+        g_info = g_cloud->controlGet("/control/media/info");
         std::atexit([] { g_cloud.reset(); });
     }
     return *g_cloud;

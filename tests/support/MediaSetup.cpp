@@ -6,6 +6,22 @@
 
 namespace testsupport {
 
+std::unique_ptr<TestCloud> startMediaCloud(std::string* error)
+{
+    std::unique_ptr<TestCloud> cloud = TestCloud::start(error);
+    if (!cloud)
+        return nullptr;
+    cloud->useAsDeployment();
+    const Json::Value info = cloud->control("/control/media/prepare");
+    if (!info.isObject() || !info.isMember("dir")) {
+        if (error)
+            *error = "the test cloud could not make its media";
+        return nullptr;
+    }
+    configureMedia(*cloud);
+    return cloud;
+}
+
 void configureMedia(const TestCloud& cloud, const std::string& liveListener)
 {
     auto settings = deployment::current();

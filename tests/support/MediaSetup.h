@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace testsupport {
 
 class TestCloud;
+
+// A private test cloud made the deployment, its sample media made (a few seconds the first
+// time in a build tree) and zymedia configured for it; null (and *error) on failure.
+std::unique_ptr<TestCloud> startMediaCloud(std::string* error);
 
 // Configures zymedia from the cloud's deployment settings (media address templates and the
 // CA bundle), with short time-outs that keep loss rows quick (open 4 s, stall 3 s) and
