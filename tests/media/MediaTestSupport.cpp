@@ -78,26 +78,6 @@ std::string run(const std::string& command)
     return testsupport::commandOutput(command);
 }
 
-Probe probe(const std::string& path)
-{
-    Probe result;
-    std::istringstream streams(run("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '"
-                                   + path + "'"));
-    for (std::string line; std::getline(streams, line);) {
-        std::string codec = line.substr(0, line.find(','));
-        result.codecs.push_back(codec);
-        int w = 0;
-        int h = 0;
-        if (std::sscanf(line.c_str() + codec.size(), ",%d,%d", &w, &h) == 2) {
-            result.width = w;
-            result.height = h;
-        }
-    }
-    result.duration = std::atof(
-        run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str());
-    return result;
-}
-
 std::string tempPath(const std::string& name)
 {
     if (g_tempDir.empty())
@@ -245,17 +225,6 @@ void Events::clear()
     order.clear();
     firstFrameMs = -1;
     completions = 0;
-}
-
-int threadCount()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir))
-            n += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return n;
 }
 
 }  // namespace mediatest

@@ -1,5 +1,12 @@
 #include "MediaSetup.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <sstream>
+
+#include "ChildProcess.h"
+
 #include "TestCloud.h"
 #include "deployment/Deployment.h"
 #include "zymedia/ZyMedia.h"
@@ -42,6 +49,37 @@ void configureMedia(const TestCloud& cloud, const std::string& liveListener)
             tpl->replace(tpl->find(from), from.size(), to);
     }
     zyMediaConfigure(config);
+}
+
+Probe probe(const std::string& path)
+{
+    Probe result;
+    std::istringstream streams(commandOutput("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '"
+                                   + path + "'"));
+    for (std::string line; std::getline(streams, line);) {
+        std::string codec = line.substr(0, line.find(','));
+        result.codecs.push_back(codec);
+        int w = 0;
+        int h = 0;
+        if (std::sscanf(line.c_str() + codec.size(), ",%d,%d", &w, &h) == 2) {
+            result.width = w;
+            result.height = h;
+        }
+    }
+    result.duration = std::atof(
+        commandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str());
+    return result;
+}
+
+int threadCount()
+{
+    int n = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir))
+            n += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return n;
 }
 
 }  // namespace testsupport

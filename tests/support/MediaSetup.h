@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -17,5 +18,18 @@ std::unique_ptr<TestCloud> startMediaCloud(std::string* error);
 // templates at another listener of the same cloud (e.g. "untrusted"). The cloud must be
 // the current deployment (TestCloud::useAsDeployment).
 void configureMedia(const TestCloud& cloud, const std::string& liveListener = "media");
+
+// What ffprobe says of a media file: "codec_name,width,height" of its streams (the last
+// picture stream's size) and the container's duration.
+struct Probe {
+    std::vector<std::string> codecs;
+    int width = 0;
+    int height = 0;
+    double duration = 0;
+};
+Probe probe(const std::string& path);
+
+// Threads of this process now.
+int threadCount();
 
 }  // namespace testsupport
