@@ -226,3 +226,86 @@ TEST_F(LiveFake, resultsOfASessionThatALaterStartOrStopReplacedNeverReachThePage
         EXPECT_EQ(seen->lastState("cam10"), kZyStateIdle) << "the stop's own idle reaches the page";
     }
 }
+
+TEST_F(LiveFake, theWindowThatPlaysADeviceIsFoundBeforeTheOneThatLastShowedIt)
+{
+    play(3, "cam03");
+    controller->slot_StopPlay(3);
+    play(7, "cam03");
+    EXPECT_EQ(controller->FindPlayNum("cam03"), 7) << "started in 3, then in 7";
+    controller->slot_StartPlay(3, "cam03", 1);
+    EXPECT_EQ(controller->FindPlayNum("cam03"), 7) << "7 plays, 3 only buffers";
+    players[3]->reportState(kZyStatePlaying);
+    controller->slot_StopPlay(7);
+    EXPECT_EQ(controller->FindPlayNum("cam03"), 3) << "moved from 7 to 3: the one that plays";
+    controller->slot_StopPlay(3);
+    EXPECT_EQ(controller->FindPlayNum("cam03"), 7) << "none plays: the highest that showed it";
+    EXPECT_EQ(controller->FindPlayNum("cam04"), -1);
+}
+
+TEST_F(LiveFake, aQueuedRestartAfterTheUsersStopOrNewStartChangesNothing)
+{
+    for (int window : {8, 9})
+        play(window, QString("cam%1").arg(window, 2, 10, QChar('0')));
+    for (int window : {8, 9})
+        players[window]->reportState(kZyStateEnded);
+    controller->onTimerReconn();
+    ASSERT_EQ(seen->reconn.size(), 2);
+    // Before the queued restarts run: the user stops one window and starts another device in the other.
+    controller->slot_StopPlay(8);
+    controller->slot_StartPlay(9, "cam19", 1);
+    const int starts8 = players[8]->startCalls();
+    const int starts9 = players[9]->startCalls();
+    settle(200);
+    EXPECT_EQ(players[8]->startCalls(), starts8);
+    EXPECT_EQ(players[9]->startCalls(), starts9);
+    EXPECT_EQ(controller->FindPlayNum("cam19"), 9);
+    EXPECT_EQ(controller->FindPlayNum("cam09"), -1) << "the old device was not started again";
+    EXPECT_EQ(seen->lastState("cam19"), kZyStateBuffering);
+}
+
+TEST_F(LiveFake, withoutASetNothingThatNeedsAPlayerHappens)
+{
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "after the set was destroyed" : "before any set");
+        LiveMediaSeams_t seams;
+        int made = 0;
+        seams.createPlayer = [&made]() -> IZyLivePlayer* {
+            ++made;
+            return new ScriptedLivePlayer;
+        };
+        seams.destroyPlayer = [](IZyLivePlayer** player) {
+            delete *player;
+            *player = nullptr;
+        };
+        seams.createIntercom = [](const ZyIntercomConfig&) -> IZyLiveIntercom* { return new ScriptedIntercom; };
+        seams.destroyIntercom = [](IZyLiveIntercom** intercom) {
+            delete *intercom;
+            *intercom = nullptr;
+        };
+        seams.monotonicMs = [this] { return clock.now(); };
+        BL_LivePlayControl idle(seams);
+        Signals idleSeen(idle);
+        if (destroyed) {
+            idle.InitLivePlayers();
+            idle.slot_DestroyLivePlayers();
+        }
+        const int madeBefore = made;
+        idle.slot_StartPlay(0, "cam01", 1);
+        idle.slot_StopPlay(0);
+        idle.slot_LiveSnapShot("cam01");
+        idle.slot_LiveInterCom("cam01");
+        idle.slot_LiveRecorder("cam01");
+        idle.onTimerRender();
+        idle.onTimerReconn();
+        idle.slot_LiveReConn(0);
+        idle.onTimerRecordTimeout();
+        settle(100);
+        EXPECT_EQ(made, madeBefore);
+        EXPECT_EQ(idleSeen.status.size(), 0);
+        EXPECT_EQ(idleSeen.snapshot.size(), 0);
+        EXPECT_EQ(idleSeen.reconn.size(), 0);
+        ASSERT_EQ(idleSeen.record.size(), 1) << "the record request is answered";
+        EXPECT_NE(idleSeen.record.last().at(1).toInt(), kRecordSaved);
+    }
+}

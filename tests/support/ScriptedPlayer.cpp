@@ -100,6 +100,7 @@ void ScriptedLivePlayer::reportState(int state)
 int ScriptedLivePlayer::start()
 {
     // As zymedia: a start ends the session before it (state 0) and reports its own state 1.
+    ++m_nStarts;
     stop();
     int result;
     {

@@ -73,6 +73,7 @@ public:
     int releases() const { return m_nReleases.load(); }
     int stopRecordCalls() const { return m_nStopRecords.load(); }
     int snapshotCalls() const { return m_nSnapshots.load(); }
+    int startCalls() const { return m_nStarts.load(); }
 
     // Calls the registered callback as the player's own thread would, with any index.
     void reportState(int state, int index);
@@ -114,6 +115,7 @@ private:
     std::atomic<int> m_nReleases{0};
     std::atomic<int> m_nStopRecords{0};
     std::atomic<int> m_nSnapshots{0};
+    std::atomic<int> m_nStarts{0};
 };
 
 class ScriptedIntercom final : public IZyLiveIntercom {
