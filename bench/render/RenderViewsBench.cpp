@@ -88,7 +88,8 @@ ThreadTimes sampleThreads()
 
 struct Cpu {
     double raster = 0;  // cores
-    double other = 0;
+    double other = 0;   // everything else, the GUI thread included
+    double gui = 0;     // the GUI thread alone
     double total() const { return raster + other; }
 };
 
@@ -99,6 +100,8 @@ Cpu cpuBetween(const ThreadTimes& before, const ThreadTimes& after, double wallS
         auto was = before.seconds.find(tid);
         const double used = now.second - (was == before.seconds.end() ? 0.0 : was->second.second);
         (now.first ? cpu.raster : cpu.other) += used / wallSeconds;
+        if (tid == getpid())
+            cpu.gui = used / wallSeconds;
     }
     return cpu;
 }
@@ -245,14 +248,16 @@ private:
                     if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetLiveView(i))
                         view->RequestRepaint();
         });
-        QTimer feed;
-        QObject::connect(&feed, &QTimer::timeout, [&] {
-            if (m_feedSynthetic)
-                for (int i = 0; i < m_n; ++i)
-                    m_flags.ready[i].store(true, std::memory_order_relaxed);
-        });
+        // Synthetic pictures at the stream rate, each view on a phase of its own, as
+        // independent streams arrive.
+        std::vector<std::unique_ptr<QTimer>> feeds;
+        for (int i = 0; i < m_n && m_feedSynthetic; ++i) {
+            feeds.push_back(std::make_unique<QTimer>());
+            QObject::connect(feeds.back().get(), &QTimer::timeout,
+                             [this, i] { m_flags.ready[i].store(true, std::memory_order_relaxed); });
+            QTimer::singleShot(40 * i / m_n, feeds.back().get(), [timer = feeds.back().get()] { timer->start(40); });
+        }
         tick.start(30);
-        feed.start(40);
         const int64_t deliveredBefore = m_flags.delivered.load();
         int64_t shownBefore = 0;
         for (auto& f : m_forwarding)
@@ -284,10 +289,12 @@ private:
     {
         const char* name = m_stream == 0 ? "SQ 1280x720" : "HQ 640x360";
         std::printf("\n%d view%s, %s, %.0f s per phase\n", m_n, m_n == 1 ? "" : "s", name, m_seconds);
-        std::printf("  cores (rasteriser / everything else):\n");
-        std::printf("    decoding only      %5.2f / %5.2f\n", decoding.cpu.raster, decoding.cpu.other);
-        std::printf("    views with players %5.2f / %5.2f\n", withPlayers.cpu.raster, withPlayers.cpu.other);
-        std::printf("    GL floor           %5.2f / %5.2f\n", floor.cpu.raster, floor.cpu.other);
+        std::printf("  cores (rasteriser / everything else, of which the GUI thread):\n");
+        std::printf("    decoding only      %5.2f / %5.2f (%4.2f)\n", decoding.cpu.raster, decoding.cpu.other,
+                    decoding.cpu.gui);
+        std::printf("    views with players %5.2f / %5.2f (%4.2f)\n", withPlayers.cpu.raster, withPlayers.cpu.other,
+                    withPlayers.cpu.gui);
+        std::printf("    GL floor           %5.2f / %5.2f (%4.2f)\n", floor.cpu.raster, floor.cpu.other, floor.cpu.gui);
         const double ours = withPlayers.cpu.other - decoding.cpu.total();
         std::printf("  our share: %.3f cores per view; views with players (not rasteriser) / decoding only: %.2f "
                     "(goal <= 1.5)\n",
