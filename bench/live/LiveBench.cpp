@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,15 +57,6 @@ private:
     std::mutex m_mutex;
     std::map<int, std::vector<int>> m_ms;
 };
-
-long rssKb()
-{
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -171,7 +161,7 @@ int main(int argc, char** argv)
     bench.startAll();
     bench.stopAll();
     const int baseThreads = testsupport::threadCount();
-    const long baseRss = rssKb();
+    const long baseRss = testsupport::residentKb();
     std::printf("live controller: %d cycles of 25 windows (window 0 high definition, the rest smooth)\n", cycles);
     std::printf("  baseline after the set and one cycle: %d threads, %.1f MB resident\n", baseThreads,
                 baseRss / 1024.0);
@@ -180,7 +170,7 @@ int main(int argc, char** argv)
     for (int c = 1; c <= cycles; ++c) {
         const double startMs = bench.startAll();
         const double stopMs = bench.stopAll();
-        printFigures("cycle", c, startMs, "stop 25", stopMs, testsupport::threadCount(), baseThreads, rssKb(), baseRss);
+        printFigures("cycle", c, startMs, "stop 25", stopMs, testsupport::threadCount(), baseThreads, testsupport::residentKb(), baseRss);
     }
 
     std::printf("  start request to first frame at the page, per window (p50 / p95 ms), beside zymedia's own "
@@ -210,7 +200,7 @@ int main(int argc, char** argv)
         bench.controller.InitLivePlayers();
         const double initMs = gui.nsecsElapsed() / 1e6;
         testsupport::waitUntil([] { return false; }, 300);
-        printFigures("round", r, startMs, "destroy", destroyMs, testsupport::threadCount(), baseThreads, rssKb(),
+        printFigures("round", r, startMs, "destroy", destroyMs, testsupport::threadCount(), baseThreads, testsupport::residentKb(),
                      baseRss);
         std::printf("            init %.1f ms\n", initMs);
     }

@@ -14,11 +14,6 @@ namespace {
 
 const char kAccount[] = "live-user";
 
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
 Json::Value accountDevices()
 {
     Json::Value devices(Json::arrayValue);
@@ -152,13 +147,7 @@ TEST_F(LiveActions, maskingAnswersOnTheWayTogetherEachSetTheirOwnDeviceToTheValu
 {
     IotModel::getInstance()->SetOneClickMasking("cam03", 0);
     IotModel::getInstance()->SetOneClickMasking("cam04", 0);
-    Json::Value slow;
-    slow["listener"] = "gateway";
-    slow["path"] = "/thing/properties/set";
-    slow["action"] = "pass";
-    slow["delay_ms"] = 300;
-    slow["times"] = 3;
-    cloud().script(slow);
+    scriptGateway("/thing/properties/set", "pass", 300, 3);
     controller.slot_OneClickMasking("cam03");
     controller.slot_OneClickMasking("cam03");
     controller.slot_OneClickMasking("cam04");
@@ -186,13 +175,7 @@ TEST_F(LiveActions, aRefusedMaskingOrAnAnswerAfterTheSetEndedChangesNothing)
     EXPECT_EQ(IotModel::getInstance()->GetOneClickMasking("stranger"), 0);
 
     IotModel::getInstance()->SetOneClickMasking("cam05", 0);
-    Json::Value slow;
-    slow["listener"] = "gateway";
-    slow["path"] = "/thing/properties/set";
-    slow["action"] = "pass";
-    slow["delay_ms"] = 300;
-    slow["times"] = 2;
-    cloud().script(slow);
+    scriptGateway("/thing/properties/set", "pass", 300, 2);
     controller.slot_OneClickMasking("cam05");
     controller.slot_DestroyLivePlayers();
     {

@@ -6,12 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include "ConfigMgr.h"
 #include "IotModel.h"
 #include "LiveTestSupport.h"
 #include "ScriptedPlayer.h"
@@ -21,16 +19,6 @@ using testsupport::ScriptedIntercom;
 using testsupport::ScriptedLivePlayer;
 
 namespace {
-
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
-QStringList mediaFiles()
-{
-    return QDir(ConfigMgr::getInstance()->GetVideoPath()).entryList({"*.mp4", "*.jpg"}, QDir::Files, QDir::Name);
-}
 
 class LiveFake : public ::testing::Test {
 protected:
@@ -138,7 +126,7 @@ TEST_F(LiveFake, aRecordingWhoseStartThumbnailOrStopFailsIsReportedAndLeavesNoSt
         const QString device = QString("cam%1").arg(window, 2, 10, QChar('0'));
         play(window, device);
         players[window]->setResults(row.results);
-        const QStringList before = mediaFiles();
+        const QStringList before = videoFolderFiles();
         const int snapshots = players[window]->snapshotCalls();
         controller->slot_LiveRecorder(device);
         if (row.results.nStartRecord == 0 && row.results.nSnapshot == 0) {
@@ -160,7 +148,7 @@ TEST_F(LiveFake, aRecordingWhoseStartThumbnailOrStopFailsIsReportedAndLeavesNoSt
         } else {
             EXPECT_EQ(report.at(2).toString(), QString());
             EXPECT_EQ(report.at(3).toLongLong(), 0);
-            EXPECT_EQ(mediaFiles(), before);
+            EXPECT_EQ(videoFolderFiles(), before);
         }
         ++window;
     }

@@ -21,12 +21,6 @@ protected:
     Signals seen{controller};
 };
 
-// Nothing happens for a while: events are still handled.
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
 }  // namespace
 
 TEST_F(LiveReconnect, aLostStreamComesBackThreeTimesSilentlyAndTheFourthLossReachesThePage)

@@ -15,16 +15,6 @@ using namespace livetest;
 
 namespace {
 
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
-QStringList mediaFiles()
-{
-    return QDir(ConfigMgr::getInstance()->GetVideoPath()).entryList({"*.mp4", "*.jpg"}, QDir::Files, QDir::Name);
-}
-
 class LiveRecord : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,7 +50,7 @@ TEST_F(LiveRecord, sixSecondsAreKeptWithTheirThumbnailAndThreeSecondsAreDeleted)
 {
     play(0, "cam01", kResolutionSQ);
     play(1, "cam02");
-    const QStringList before = mediaFiles();
+    const QStringList before = videoFolderFiles();
     controller.slot_LiveRecorder("cam01");
     controller.slot_LiveRecorder("cam02");
     settle(3000);
@@ -85,7 +75,7 @@ TEST_F(LiveRecord, sixSecondsAreKeptWithTheirThumbnailAndThreeSecondsAreDeleted)
     EXPECT_EQ(thumbnail.codecs, (std::vector<std::string>{"mjpeg"}));
     EXPECT_EQ(thumbnail.width, 1280);
 
-    QStringList added = mediaFiles();
+    QStringList added = videoFolderFiles();
     for (const QString& name : before)
         added.removeAll(name);
     EXPECT_EQ(added, (QStringList{QFileInfo(sFile).completeBaseName() + ".jpg", QFileInfo(sFile).fileName()}))
@@ -169,7 +159,7 @@ TEST_F(LiveRecord, aFocusChangeEndsEveryRecordingOnceAndReportsTheFocusedDevice)
 TEST_F(LiveRecord, aRecordingEndedBeforeAnyMediaIsAFailureThatLeavesNoFile)
 {
     play(7, "cam07");
-    const QStringList before = mediaFiles();
+    const QStringList before = videoFolderFiles();
     // The recording begins at the stream's next key frame, a second away.
     controller.slot_LiveRecorder("cam07");
     clock.advance(10000);
@@ -179,7 +169,7 @@ TEST_F(LiveRecord, aRecordingEndedBeforeAnyMediaIsAFailureThatLeavesNoFile)
     EXPECT_NE(report.at(1).toInt(), kRecordSaved);
     EXPECT_EQ(report.at(2).toString(), QString());
     EXPECT_EQ(report.at(3).toLongLong(), 0);
-    EXPECT_EQ(mediaFiles(), before);
+    EXPECT_EQ(videoFolderFiles(), before);
 }
 
 TEST_F(LiveRecord, snapshotsAreJpegsOfTheStreamSizeInThePhotoFolderWhateverTheDeviceIsCalled)

@@ -14,11 +14,6 @@ using namespace livetest;
 
 namespace {
 
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
 QStringList recordings()
 {
     return QDir(ConfigMgr::getInstance()->GetVideoPath()).entryList({"*.mp4"}, QDir::Files, QDir::Name);

@@ -39,12 +39,7 @@ TEST(LiveSlow, aMaskingRequestThatTimesOutChangesNothing)
     Signals seen(controller);
     controller.InitLivePlayers();
     IotModel::getInstance()->SetOneClickMasking("cam11", 0);
-    Json::Value hang;
-    hang["listener"] = "gateway";
-    hang["path"] = "/thing/properties/set";
-    hang["action"] = "hang";
-    hang["times"] = 1;
-    cloud().script(hang);
+    scriptGateway("/thing/properties/set", "hang", 0, 1);
     const size_t failures = logCount("OneClickMasking failed, code=");
     controller.slot_OneClickMasking("cam11");
     EXPECT_TRUE(waitUntil([&] { return logCount("OneClickMasking failed, code=") > failures; }, 20000));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "CloudSession.h"
+#include "ConfigMgr.h"
 #include "LogCapture.h"
 #include "harnet/IotAsyncManager.h"
 
@@ -13,37 +16,27 @@ namespace livetest {
 
 namespace {
 
-std::unique_ptr<testsupport::TestCloud> g_cloud;
 bool g_signedIn = false;
 
-// The SDK's transfer loop and the cloud stop before the process ends, so no SDK thread
-// still works while it does.
-class CloudEnvironment final : public ::testing::Environment {
+// The SDK's transfer loop stops before the process ends, so no SDK thread still works
+// while it does.
+class SdkEnvironment final : public ::testing::Environment {
 public:
     void TearDown() override
     {
         if (g_signedIn)
             IotAsyncManager::getInstance()->deInit();
         g_signedIn = false;
-        g_cloud.reset();
     }
 };
 
-const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new CloudEnvironment);
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new SdkEnvironment);
 
 }  // namespace
 
 testsupport::TestCloud& cloud()
 {
-    if (!g_cloud) {
-        std::string error;
-        g_cloud = testsupport::startMediaCloud(&error);
-        if (!g_cloud) {
-            ADD_FAILURE() << "test cloud: " << error;
-            std::abort();
-        }
-    }
-    return *g_cloud;
+    return testsupport::programMediaCloud();
 }
 
 void signIn(const std::string& account, const Json::Value& devices)
@@ -143,6 +136,27 @@ int openLiveConnections()
 long long talkBytes(const std::string& device)
 {
     return stats()["talk_bytes"].get(device, 0).asInt64();
+}
+
+void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+QStringList videoFolderFiles()
+{
+    return QDir(ConfigMgr::getInstance()->GetVideoPath()).entryList({"*.mp4", "*.jpg"}, QDir::Files, QDir::Name);
+}
+
+void scriptGateway(const std::string& path, const std::string& action, int delayMs, int times)
+{
+    Json::Value script;
+    script["listener"] = "gateway";
+    script["path"] = path;
+    script["action"] = action;
+    script["delay_ms"] = delayMs;
+    script["times"] = times;
+    cloud().script(script);
 }
 
 size_t logCount(const std::string& text)

@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <json/json.h>
@@ -77,5 +78,12 @@ long long talkBytes(const std::string& device);
 
 // Log lines captured so far that contain the text.
 size_t logCount(const std::string& text);
+// Runs the event loop for a while, for rows that check that nothing happens.
+void settle(int ms);
+// The recordings and thumbnails in the user's video folder, by name.
+QStringList videoFolderFiles();
+// The next `times` gateway requests to the path are answered that way (core scripts:
+// "pass" after delayMs, "hang", ...).
+void scriptGateway(const std::string& path, const std::string& action, int delayMs, int times);
 
 }  // namespace livetest

@@ -18,7 +18,6 @@ namespace mediatest {
 
 namespace {
 
-std::unique_ptr<testsupport::TestCloud> g_cloud;
 Json::Value g_info;
 std::string g_tempDir;
 
@@ -26,22 +25,13 @@ std::string g_tempDir;
 
 testsupport::TestCloud& cloud()
 {
-    if (!g_cloud) {
-        std::string error;
-        g_cloud = testsupport::startMediaCloud(&error);
-        if (!g_cloud) {
-            ADD_FAILURE() << "test cloud: " << error;
-            std::abort();
-        }
-        g_info = g_cloud->controlGet("/control/media/info");
-        std::atexit([] { g_cloud.reset(); });
-    }
-    return *g_cloud;
+    return testsupport::programMediaCloud();
 }
 
 const Json::Value& mediaInfo()
 {
-    cloud();
+    if (g_info.isNull())
+        g_info = cloud().controlGet("/control/media/info");
     return g_info;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
 #include <sstream>
 
 #include "ChildProcess.h"
@@ -27,6 +28,21 @@ std::unique_ptr<TestCloud> startMediaCloud(std::string* error)
     }
     configureMedia(*cloud);
     return cloud;
+}
+
+TestCloud& programMediaCloud()
+{
+    static std::unique_ptr<TestCloud>* cloud = new std::unique_ptr<TestCloud>;
+    if (!*cloud) {
+        std::string error;
+        *cloud = startMediaCloud(&error);
+        if (!*cloud) {
+            std::fprintf(stderr, "test cloud: %s\n", error.c_str());
+            std::abort();
+        }
+        std::atexit([] { cloud->reset(); });
+    }
+    return **cloud;
 }
 
 void configureMedia(const TestCloud& cloud, const std::string& liveListener)
@@ -80,6 +96,15 @@ int threadCount()
         closedir(dir);
     }
     return n;
+}
+
+long residentKb()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
 }
 
 }  // namespace testsupport

@@ -11,6 +11,9 @@ class TestCloud;
 // A private test cloud made the deployment, its sample media made (a few seconds the first
 // time in a build tree) and zymedia configured for it; null (and *error) on failure.
 std::unique_ptr<TestCloud> startMediaCloud(std::string* error);
+// One such cloud for the whole program: started on first use (a failure ends the program
+// with a test failure), stopped when the program ends.
+TestCloud& programMediaCloud();
 
 // Configures zymedia from the cloud's deployment settings (media address templates and the
 // CA bundle), with short time-outs that keep loss rows quick (open 4 s, stall 3 s) and
@@ -29,7 +32,8 @@ struct Probe {
 };
 Probe probe(const std::string& path);
 
-// Threads of this process now.
+// Threads of this process now, and its resident memory in KiB.
 int threadCount();
+long residentKb();
 
 }  // namespace testsupport
