@@ -176,6 +176,7 @@ TEST_F(LiveActions, aRefusedMaskingOrAnAnswerAfterTheSetEndedChangesNothing)
 
     IotModel::getInstance()->SetOneClickMasking("cam05", 0);
     scriptGateway("/thing/properties/set", "pass", 300, 2);
+    const size_t answered = logCount("OneClickMasking resp: {}");
     controller.slot_OneClickMasking("cam05");
     controller.slot_DestroyLivePlayers();
     {
@@ -183,7 +184,7 @@ TEST_F(LiveActions, aRefusedMaskingOrAnAnswerAfterTheSetEndedChangesNothing)
         BL_LivePlayControl gone(realMedia(clock));
         gone.slot_OneClickMasking("cam05");
     }
-    EXPECT_TRUE(waitUntil([] { return logCount("OneClickMasking resp: {}") >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return logCount("OneClickMasking resp: {}") >= answered + 2; }));
     settle(200);
     EXPECT_EQ(seen.masking.size(), 0);
     EXPECT_EQ(IotModel::getInstance()->GetOneClickMasking("cam05"), 0);

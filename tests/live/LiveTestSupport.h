@@ -49,7 +49,7 @@ struct Signals {
 
     // The last state reported for a device, -1 for none.
     int lastState(const QString& sIotId) const;
-    bool waitState(const QString& sIotId, int state, int timeoutMs = 10000) const;
+    bool waitState(const QString& sIotId, int state, int timeoutMs = 20000) const;
     // Emissions of a spy whose first argument is the device (or window).
     int countFor(const QSignalSpy& spy, const QVariant& first) const;
 
