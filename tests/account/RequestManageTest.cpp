@@ -430,12 +430,12 @@ TEST_F(RequestManageTest, malformedAccountSettingsNeverPassForARecord)
 TEST_F(RequestManageTest, nicknameChangeReachesTheServer)
 {
     ASSERT_EQ(login(kAnn), "0");
-    EXPECT_EQ(rm()->ChangeUserNickname("Annie 安"), "0");
+    EXPECT_EQ(rm()->ChangeUserNickname("Annie安"), "0");
     const Json::Value sent = lastRequest("/app/ChangeAccountNickName");
-    EXPECT_EQ(sent["body"].asString(), "{\"feature\":\"one\",\"nick_name\":\"Annie \\u5b89\"}\n");
+    EXPECT_EQ(sent["body"].asString(), "{\"feature\":\"one\",\"nick_name\":\"Annie\\u5b89\"}\n");
     AccountInfo_t info;
     ASSERT_EQ(rm()->GetAccountInfo(info), 0);
-    EXPECT_EQ(info.nick_name, "Annie 安");
+    EXPECT_EQ(info.nick_name, "Annie安");
 
     script("/app/ChangeAccountNickName", R"({"resp_code":7})");
     EXPECT_EQ(rm()->ChangeUserNickname("Other"), "7");

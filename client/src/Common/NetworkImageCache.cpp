@@ -1,11 +1,9 @@
 #include "NetworkImageCache.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,6 +14,7 @@
 
 #include <glog/logging.h>
 
+#include "Common/PictureLoader.h"
 #include "deployment/Deployment.h"
 
 namespace {
@@ -115,9 +114,9 @@ void NetworkImageCache::load(const QString& url, Completion completion, QSize ta
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_manager.get(request);
-    // A body beyond the limit is not worth receiving; the abort ends it as an error.
+    // A body beyond the picture limit is not worth receiving; the abort ends it as an error.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes)
+        if (received > picture::kMaxBytes || total > picture::kMaxBytes)
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,
@@ -147,23 +146,10 @@ void NetworkImageCache::onFinished(QNetworkReply* reply, const Completion& compl
 
 QPixmap NetworkImageCache::decode(const QByteArray& body, QSize targetSize)
 {
-    if (body.size() > kMaxBytes)
-        return QPixmap();
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
-        || qint64(size.width()) * size.height() > kMaxPixels)
-        return QPixmap();
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QPixmap();
-    QPixmap picture = QPixmap::fromImage(image);
-    if (targetSize.isValid() && !picture.isNull())
-        picture = picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return picture;
+    QPixmap pixmap = QPixmap::fromImage(picture::Decode(body, picture::Formats::Any));
+    if (targetSize.isValid() && !pixmap.isNull())
+        pixmap = pixmap.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
 }
 
 void NetworkImageCache::insert(const QString& key, const QPixmap& picture)

@@ -26,11 +26,6 @@ public:
     // Whole seconds since 1970-01-01 UTC; the last use of an entry.
     using Clock = std::function<qint64()>;
 
-    // Pictures beyond these are refused before they are decoded: a hostile or broken
-    // server must not make the client allocate gigabytes.
-    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    static constexpr int kMaxSide = 10000;
-    static constexpr qint64 kMaxPixels = 40 * 1000 * 1000;
     static constexpr int kMaxEntries = 100;
     static constexpr int kTransferTimeoutMs = 10000;
 
