@@ -1,7 +1,7 @@
 # look: the style constants, the compiled-in images and translations and the small
 # shared widgets (style-numbered push button, draggable dialog base, network notice,
-# self-closing popup tip), the web-address opener, the account masks and the picture
-# loader with its limits.
+# self-closing popup tip, round user picture), the web-address opener, the account masks
+# and the picture loader with its limits.
 #
 # Images are rendered at build time from client/resources/images/images.tsv by the host
 # tool ombrel_imagegen, from the icon set installed by scripts/setup.d/icons.sh.
@@ -102,6 +102,8 @@ add_library(ombrel_look STATIC
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.h
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.ui
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/RoundPicture.cpp
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/RoundPicture.h
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/WebAddress.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/WebAddress.h
   ${OMBREL_CLIENT_SRC}/Common/AccountMasks.cpp

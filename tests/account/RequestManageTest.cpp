@@ -67,26 +67,12 @@ std::string login(const TestAccount& a, const char* region = "eu")
 
 void script(const std::string& path, const Json::Value& answer, int status = 200)
 {
-    Json::Value s;
-    s["listener"] = "account";
-    s["path"] = path;
-    s["status"] = status;
-    s["times"] = 1;
-    if (answer.isString())
-        s["body"] = answer;
-    else
-        s["json"] = answer;
-    cloud().script(s);
+    accounttest::scriptAnswer(path, answer, status);
 }
 
 void scriptAction(const std::string& path, const std::string& action)
 {
-    Json::Value s;
-    s["listener"] = "account";
-    s["path"] = path;
-    s["action"] = action;
-    s["times"] = 1;
-    cloud().script(s);
+    accounttest::scriptAction(path, action);
 }
 
 Json::Value lastRequest(const std::string& path)

@@ -41,29 +41,6 @@ std::string signInAnn()
     return info.token.toStdString();
 }
 
-void scriptAnswer(const std::string& path, const Json::Value& answer)
-{
-    Json::Value s;
-    s["listener"] = "account";
-    s["path"] = path;
-    s["times"] = 1;
-    if (answer.isString())
-        s["body"] = answer;
-    else
-        s["json"] = answer;
-    accounttest::cloud().script(s);
-}
-
-void scriptAction(const std::string& path, const std::string& action)
-{
-    Json::Value s;
-    s["listener"] = "account";
-    s["path"] = path;
-    s["action"] = action;
-    s["times"] = 1;
-    accounttest::cloud().script(s);
-}
-
 Json::Value accountRequests(const std::string& path)
 {
     return accounttest::cloud().requests("account", path);

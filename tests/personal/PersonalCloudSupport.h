@@ -1,8 +1,8 @@
 #pragma once
 
 // The personal-centre tests against this program's private test cloud: one account
-// signed in through the request manager (as the login window's controller does), and the
-// scripted answers of the account server.
+// signed in through the request manager (as the login window's controller does), and what
+// the account server logged.
 
 #include <string>
 
@@ -14,11 +14,6 @@ extern const char* const kAnn;
 
 // Loads the account and signs it in; the access token the cloud granted (empty on failure).
 std::string signInAnn();
-// The next request for the account-server path gets this answer (JSON or, for a text,
-// the raw body).
-void scriptAnswer(const std::string& path, const Json::Value& answer);
-// ... or this action: "close" (no reply) or "hang".
-void scriptAction(const std::string& path, const std::string& action);
 // The account server's log of that path.
 Json::Value accountRequests(const std::string& path);
 // A request's header by name, any case; empty when it has none.

@@ -54,6 +54,13 @@ Json::Value offer(const char* version, int rule, int on, const char* url = "http
     return answer;
 }
 
+Json::Value refusal(int nCode)
+{
+    Json::Value answer;
+    answer["resp_code"] = nCode;
+    return answer;
+}
+
 class PersonalCloudTest : public ::testing::Test {
 public:
     static void SetUpTestSuite()
@@ -95,21 +102,16 @@ TEST_F(PersonalCloudTest, checkShowsWhatTheAnswerOffers)
         {"an older one, optional", offer("1.0.0", 1, 1), nullptr, _EnableUpgrade},
         {"required", offer("1.2.0", 2, 1), nullptr, _ForceUpgrade},
         {"switched off", offer("1.2.0", 2, 0), nullptr, 0},
-        {"code 5", Json::Value(Json::objectValue), nullptr, 0},
+        {"code 5", refusal(5), nullptr, 0},
         {"not JSON", Json::Value("<html>busy</html>"), nullptr, 0},
         {"closed without an answer", Json::Value(), "close", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.action) {
-            personaltest::scriptAction(kCheckPath, row.action);
-        } else if (row.answer.isObject() && row.answer.empty()) {
-            Json::Value refused;
-            refused["resp_code"] = 5;
-            personaltest::scriptAnswer(kCheckPath, refused);
-        } else {
-            personaltest::scriptAnswer(kCheckPath, row.answer);
-        }
+        if (row.action)
+            accounttest::scriptAction(kCheckPath, row.action);
+        else
+            accounttest::scriptAnswer(kCheckPath, row.answer);
         clickEntry("pushButton_Upgrade");
         EXPECT_EQ(notFound()->isVisible(), row.notice == 0);
         EXPECT_EQ(notice()->isVisible(), row.notice != 0);
@@ -138,7 +140,7 @@ TEST_F(PersonalCloudTest, noticeOpensOnlyWebAddresses)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url);
         recorder.clear();
-        personaltest::scriptAnswer(kCheckPath, offer("1.2.0", 1, 1, row.url));
+        accounttest::scriptAnswer(kCheckPath, offer("1.2.0", 1, 1, row.url));
         clickEntry("pushButton_Upgrade");
         ASSERT_TRUE(notice()->isVisible());
         uikit::click(child<QPushButton>(notice(), "pushButton_Ok"));
@@ -185,7 +187,7 @@ TEST_F(PersonalCloudTest, confirmedLogoutSendsTheTokenThenSignsOutWhateverTheAns
     const struct {
         const char* what;
         Json::Value answer;
-    } rows[] = {{"answered", Json::Value()}, {"refused", Json::Value("{\"resp_code\":1,\"msg\":\"no\"}")}};
+    } rows[] = {{"answered", Json::Value()}, {"refused", refusal(1)}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         // The cloud ends a token that signed out: each row signs in afresh.
@@ -193,7 +195,7 @@ TEST_F(PersonalCloudTest, confirmedLogoutSendsTheTokenThenSignsOutWhateverTheAns
         testsupport::forbid(live);
         cloud().clearRequests();
         if (!row.answer.isNull())
-            personaltest::scriptAnswer("/app/Logout", row.answer);
+            accounttest::scriptAnswer("/app/Logout", row.answer);
         int requestsAtSignOut = -1;
         bool dialogHidden = false;
         QMetaObject::Connection c = QObject::connect(&centre, &UI_PersonalCenter::sig_Logout, [&] {

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(PersonalHangTest, checkWithASilentServerShowsNoNewVersionWithinItsLimit)
 {
-    personaltest::scriptAction("/app/PC-application/get/v1", "hang");
+    accounttest::scriptAction("/app/PC-application/get/v1", "hang");
     QElapsedTimer waited;
     waited.start();
     uikit::click(child<QPushButton>(&centre, "pushButton_Upgrade"));
@@ -50,7 +50,7 @@ TEST_F(PersonalHangTest, checkWithASilentServerShowsNoNewVersionWithinItsLimit)
 
 TEST_F(PersonalHangTest, logoutWithASilentServerSignsOutAfterItsLimit)
 {
-    personaltest::scriptAction("/app/Logout", "hang");
+    accounttest::scriptAction("/app/Logout", "hang");
     QSignalSpy logouts(&centre, &UI_PersonalCenter::sig_Logout);
     uikit::click(child<QPushButton>(&centre, "pushButton_Logout"));
     QElapsedTimer waited;

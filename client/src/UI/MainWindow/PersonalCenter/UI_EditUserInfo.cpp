@@ -6,8 +6,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -19,6 +17,7 @@
 #include "Common/PictureLoader.h"
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
+#include "UI/MainWindow/RoundPicture.h"
 #include "UI/MainWindow/UI_PopupTips.h"
 #include "ui_UI_EditUserInfo.h"
 
@@ -191,17 +190,7 @@ void UI_EditUserInfo::closeEditor()
 
 void UI_EditUserInfo::drawRoundPhoto(const QImage& image)
 {
-    const QImage scaled = image.scaled(kPhotoSide, kPhotoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap round(scaled.size());
-    round.fill(Qt::transparent);
-    QPainter painter(&round);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(QPointF(0, 0), QSizeF(scaled.size())));
-    painter.setClipPath(ellipse);
-    painter.drawImage(QPoint(0, 0), scaled);
-    painter.end();
-    ui->label_Photo->setPixmap(round);
+    ui->label_Photo->setPixmap(RoundPicture(image, kPhotoSide));
 }
 
 void UI_EditUserInfo::showTip(const QString& sText, int nSeconds)

@@ -24,7 +24,7 @@ UI_PersonalCenter::UI_PersonalCenter(QWidget* parent) : QWidget(parent), ui(new 
     setWindowFlags(Qt::Popup);
     // The press that closes the popup must not reach the menu button under it as well,
     // or a second click on the button would open the popup again at once.
-    //XX setAttribute(Qt::WA_NoMouseReplay);
+    setAttribute(Qt::WA_NoMouseReplay);
 
     m_pSystemSetting = new UI_SystemSetting;
     m_pAboutUs = new UI_AboutUs;
