@@ -19,7 +19,7 @@
 #include "Common/AppPaths.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
-#include "Common/ImageLimits.h"
+#include "Common/PictureLoader.h"
 #include "Common/NetworkHandler.h"
 #include "Common/RequestManage.h"
 
@@ -43,7 +43,7 @@ std::string utf8(const QString& text)
 QString storeAvatar(const QByteArray& body, const QString& path)
 {
     QString why;
-    const QImage picture = ImageLimits::ReadImage(body, &why);
+    const QImage picture = picture::Decode(body, picture::Formats::Any, &why);
     if (picture.isNull()) {
         LOG(ERROR) << "onImageDownloaded Failed to load image.";
         LOG(WARNING) << "The user picture: " << why.toStdString();

@@ -261,6 +261,35 @@ const QString STYLE_PLAIN_BACKGROUND = QStringLiteral("border:none;background-co
 const QString STYLE_BACKGROUND_ONLY = QStringLiteral("background:#1F1F1F;");
 const QString STYLE_BORDER_ONLY = QStringLiteral("border: 1px solid #333333;");
 
+const QString STYLE_PERSONAL_POPUP = QStringLiteral("background: #1F1F1F;border: 1px solid rgba(255,255,255,0.2);");
+const QString STYLE_PERSONAL_POPUP_BUTTON = QStringLiteral("font-weight: 400;font-size: 14px;color: #FFFFFF;");
+const QString STYLE_SETTINGS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
+const QString STYLE_SETTINGS_TITLE = QStringLiteral("font-size: 16px;color: #D9FFFFFF;border:none;");
+const QString STYLE_SETTINGS_CAPTION = QStringLiteral("font-size: 14px;color: #A6FFFFFF;border:none;");
+const QString STYLE_SETTINGS_FOLDER_LABEL =
+    QStringLiteral("font-size: 14px;color: #D9FFFFFF;border: 1px solid #333333;border-radius: 2px;");
+const QString STYLE_SETTINGS_COMBOBOX = QStringLiteral(
+    "font-size: 14px;color: #D9FFFFFF;text-align: center;background: #1C1C1E;border: 1px solid #333333;"
+    "border-radius: 2px;");
+const QString STYLE_SEPARATOR_LIGHT = QStringLiteral("border: 1px solid #33FFFFFF;");
+const QString STYLE_DIALOG_CLOSE_BUTTON = QStringLiteral("QPushButton{border:none;background-color:#1F1F1F;}");
+const QString STYLE_LABEL_TITLE_MEDIUM_LEFT =
+    QStringLiteral("font-weight: 500;font-size: 16px;color: #FFFFFF;text-align: left;");
+const QString STYLE_OUTLINED_MEDIUM_BUTTON = QStringLiteral(
+    "QPushButton{border: 1px solid rgba(255,255,255,0.2);border-radius: 2px;font-weight: 500;font-size: 14px;"
+    "color: rgba(255,255,255,0.65);}");
+const QString STYLE_EDITOR_TITLE = QStringLiteral("font-weight: 500;font-size: 16px;color: #D9FFFFFF;border:none;");
+const QString STYLE_EDITOR_TEXT = QStringLiteral("font-weight: 400;font-size: 14px;color: #A6FFFFFF;border:none;");
+const QString STYLE_EDITOR_INPUT = QStringLiteral(
+    "QLineEdit{background: #1C1C1E;border: 1px solid rgba(255,255,255,0.2);border-radius: 2px;"
+    "font-weight: 400;font-size: 14px;color: #D9FFFFFF;}");
+const QString STYLE_EDITOR_INPUT_FILLED = QStringLiteral(
+    "QLineEdit{background: #1C1C1E;border: 1px solid rgba(255,255,255,0.2);border-radius: 2px;"
+    "font-weight: 400;font-size: 14px;color: #FFFFFF;}");
+const QString STYLE_EDITOR_PHOTO_BUTTON = QStringLiteral(
+    "QPushButton{background: #1C1C1E;border: 0.5px solid rgba(255,255,255,0.2);border-radius: 16px;"
+    "font-size: 12px;color: #FFFFFF;}");
+
 const QString STYLE_LOGIN_WINDOW = QStringLiteral("border:1px solid #333333;border-radius:2px;");
 const QString STYLE_LOGIN_OVERLAY = QStringLiteral(
     "QLabel {     background-color: rgba(0, 0, 0, 0.5);     border: none;     border-radius:0px; solid}");

@@ -93,6 +93,25 @@ extern const QString STYLE_LABEL_TIP_65;
 extern const QString STYLE_LABEL_RED_TIP;
 extern const QString STYLE_LABEL_LINK;
 
+// The personal centre: the menu popup, the settings dialog and the user-information
+// editor; its small dialogs use the label and background styles above.
+extern const QString STYLE_PERSONAL_POPUP;
+extern const QString STYLE_PERSONAL_POPUP_BUTTON;
+extern const QString STYLE_SETTINGS_FRAME;
+extern const QString STYLE_SETTINGS_TITLE;
+extern const QString STYLE_SETTINGS_CAPTION;
+extern const QString STYLE_SETTINGS_FOLDER_LABEL;
+extern const QString STYLE_SETTINGS_COMBOBOX;
+extern const QString STYLE_SEPARATOR_LIGHT;
+extern const QString STYLE_DIALOG_CLOSE_BUTTON;
+extern const QString STYLE_LABEL_TITLE_MEDIUM_LEFT;
+extern const QString STYLE_OUTLINED_MEDIUM_BUTTON;
+extern const QString STYLE_EDITOR_TITLE;
+extern const QString STYLE_EDITOR_TEXT;
+extern const QString STYLE_EDITOR_INPUT;           // before the first account record
+extern const QString STYLE_EDITOR_INPUT_FILLED;    // once a record filled it
+extern const QString STYLE_EDITOR_PHOTO_BUTTON;
+
 // Page buttons of the main window's top bar, normal and selected.
 extern const QString STYLE_MENUBAR_LIVE;
 extern const QString STYLE_MENUBAR_LIVE_SELECTED;
