@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <glog/logging.h>
+
 #include "Common/AppPaths.h"
 #include "Common/LanguageStyle.h"
 
@@ -32,7 +34,8 @@ WindowManage::WindowManage(int nLanguage) : QObject(nullptr), m_nLanguage(nLangu
 void WindowManage::InstallTranslator()
 {
     m_pTranslator = new QTranslator(this);
-    m_pTranslator->load(TranslationFileFor(m_nLanguage), QCoreApplication::applicationDirPath());
+    if (!m_pTranslator->load(TranslationFileFor(m_nLanguage), QCoreApplication::applicationDirPath()))
+        LOG(ERROR) << "The translation " << TranslationFileFor(m_nLanguage).toStdString() << " did not load.";
     // Installed even when nothing loaded: the windows then show their keys.
     QCoreApplication::installTranslator(m_pTranslator);
 }

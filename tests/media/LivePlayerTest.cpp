@@ -79,7 +79,7 @@ TEST_F(LivePlayerTest, framePlanesEqualAnIndependentDecodeOfTheClip)
     const int w = 640, h = 360;
     const size_t frameBytes = static_cast<size_t>(w) * h * 3 / 2;
     std::string raw = tempPath("live-smooth.yuv");
-    ASSERT_FALSE(run("ffmpeg -v error -y -i '" + mediaFile("live-smooth.flv") + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw
+    ASSERT_FALSE(run("ffmpeg -v error -y -i '" + mediaFile(mediaInfo()["live_clips"]["cam03"]["1"].asString()) + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw
                      + "' && echo ok")
                      .empty());
     std::ifstream in(raw, std::ios::binary);
@@ -193,6 +193,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorRow{"certificateForAnotherHost", "cam01", "wrong_host", kZyErrorTls, kZySubTlsVerify},
                       ErrorRow{"hangingServer", "hang01", "media", kZyErrorConnect, kZySubConnect}),
     [](const ::testing::TestParamInfo<ErrorRow>& info) { return std::string(info.param.name); });
+
+TEST_F(LivePlayerTest, redirectToPlainHttpFailsAsTlsAndSendsNothingInClear)
+{
+    Events events;
+    LivePlayer live(events);
+    ASSERT_EQ(live.start("insecure01"), 0);
+    ASSERT_TRUE(events.waitState(kZyStateEnded, 5000));
+    {
+        auto guard = events.lock();
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, kZyErrorTls);
+        EXPECT_EQ(events.errors[0].subCode, kZySubTlsVerify);
+    }
+    EXPECT_EQ(mediaStats()["plain_requests"].size(), 0u) << mediaStats().toStyledString();
+}
 
 TEST_F(LivePlayerTest, refusedConnectionIsARetryableConnectFailure)
 {

@@ -86,6 +86,21 @@ TEST_F(VodPlayerTest, unknownRecordingIsNotFound)
     EXPECT_EQ(events.errors[0].subCode, 404);
 }
 
+TEST_F(VodPlayerTest, recordingRedirectedToPlainHttpFailsAsTls)
+{
+    Events events;
+    VodPlayer vod(events);
+    vod.player->setCloudSource("insecure01", firstRecording("insecure01").c_str(), 0);
+    ASSERT_EQ(vod.player->start(), 0);
+    ASSERT_TRUE(events.waitState(kZyStateEnded, 5000));
+    {
+        auto guard = events.lock();
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, kZyErrorTls);
+    }
+    EXPECT_EQ(mediaStats()["plain_requests"].size(), 0u) << mediaStats().toStyledString();
+}
+
 TEST_F(VodPlayerTest, pauseFreezesTheClockAndResumeGoesOnFromThere)
 {
     Events events;

@@ -56,6 +56,22 @@ TEST(WindowManageTest, compositionRootInstallsTheChosenLanguage)
     EXPECT_EQ(loginText(), QString::fromUtf8("登录（中文测试）"));
 }
 
+TEST(WindowManageTest, aCatalogueThatDoesNotLoadIsLoggedAsAnError)
+{
+    testsupport::testApplication();
+    testsupport::TempHome home;
+    Q_CLEANUP_RESOURCE(test_translations);
+    testing::internal::CaptureStderr();
+    {
+        WindowManage root(LANGUAGE_ENGLISH);
+        EXPECT_EQ(loginText(), "Login Btn") << "the windows show their keys";
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    Q_INIT_RESOURCE(test_translations);
+    EXPECT_NE(errors.find("The translation :/trans/translate/Navlo_en_US.qm.qm did not load."), std::string::npos)
+        << errors;
+}
+
 TEST(WindowManageTest, logCleanupRunsAgainOnEveryTimerExpiry)
 {
     namespace fs = std::filesystem;

@@ -3,7 +3,9 @@
 // The device-list controller: fetches the account's devices with their status and
 // properties from the cloud API into IotModel, asks the maker's server for hidden recorder
 // channels, share permissions and cloud-storage state, and announces the finished list;
-// status pushes and property requests keep the model fresh between refreshes.
+// status pushes and property requests keep the model fresh between refreshes. A list
+// request that fails, is refused or brings no list within the wait ends the refresh
+// unannounced, and the model keeps the last list.
 //
 // Lives on the GUI thread: every public function and slot is called there, and every signal
 // is emitted there, except sig_SearchOver, which the cloud API's thread emits (queued to
@@ -72,9 +74,9 @@ private:
     void updateSharedPermissions(const QString& sIotId);
     void getCloudStorageStatus(const QString& sIotId, int is_share);
     // A maker-server query of the current refresh; the completion runs only while the
-    // model still holds that refresh's list.
+    // model still holds that refresh's list. A failed query logs sFailureLine and the error.
     void startServerQuery(int nMethod, const QString& sUrl, const QByteArray& body,
-                          std::function<void(const QByteArray&)> onAnswer, const char* sWhat);
+                          std::function<void(const QByteArray&)> onAnswer, const char* sFailureLine);
 
     std::shared_ptr<Shared> m_shared;
     const IotRefreshTiming m_timing;

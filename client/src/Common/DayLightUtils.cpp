@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <glog/logging.h>
 
@@ -33,6 +34,31 @@ int calendarRow(const QDate& date)
     return (first.dayOfWeek() + date.day() - 1) / 7 + 1;
 }
 
+// The date a rule names in `year`: the week-th such weekday of its month, the last one
+// when the month has no such week; `hour` gets the rule's hour. Invalid, with the failure
+// counted and logged, when the rule names no month.
+QDate transitionDate(const QString& rule, int year, int& hour)
+{
+    int month = 0, week = 0, weekday = 0;
+    hour = 0;
+    DayLightUtils::getDateTimeFromMWD(rule, month, week, weekday, hour);
+    QDate date(year, month, 1);
+    if (!date.isValid()) {
+        if (shouldLogFailure(g_dateFailures)) {
+            LOG(ERROR) << "DSTTime ERROR"
+                       << QDateTime(date, QTime(hour, 0)).toString("yyyy-MM-dd hh:mm").toStdString();
+        }
+        return QDate();
+    }
+    const int isoWeekday = weekday == 0 ? 7 : weekday;
+    date = date.addDays((isoWeekday - date.dayOfWeek() + 7) % 7);
+    if (week > 1) {
+        const QDate later = date.addDays(7 * (week - 1));
+        date = later.month() == month ? later : later.addDays(-7);
+    }
+    return date;
+}
+
 }  // namespace
 
 bool DayLightUtils::getDateTimeFromMWD(const QString& sDateMWD, int& month, int& week, int& weekday,
@@ -48,32 +74,49 @@ bool DayLightUtils::getDateTimeFromMWD(const QString& sDateMWD, int& month, int&
         return false;
     }
     QString monthText = dateParts.at(0);
-    month = monthText.remove('M').toInt();
-    week = dateParts.at(1).toInt();
-    weekday = dateParts.at(2).toInt();
-    hour = parts.value(1).section(':', 0, 0).toInt();
+    const int m = monthText.remove('M').toInt();
+    const int w = dateParts.at(1).toInt();
+    const int d = dateParts.at(2).toInt();
+    const int h = parts.value(1).section(':', 0, 0).toInt();
+    // Outside these the rule names no time, and the window arithmetic would overflow.
+    if (m < 1 || m > 12 || w < 1 || w > 5 || d < 0 || d > 6 || h < 0 || h > 23) {
+        if (shouldLogFailure(g_parseFailures))
+            LOG(ERROR) << "DayLightUtils::getDateTimeFromMWD value out of range, sDateMWD:" << sDateMWD.toStdString();
+        return false;
+    }
+    month = m;
+    week = w;
+    weekday = d;
+    hour = h;
     return true;
 }
 
 QDateTime DayLightUtils::GetDstTransitionTime(const QString& rule)
 {
-    int month = 0, week = 0, weekday = 0, hour = 0;
-    getDateTimeFromMWD(rule, month, week, weekday, hour);
-    QDate date(QDate::currentDate().year(), month, 1);
-    if (!date.isValid()) {
-        if (shouldLogFailure(g_dateFailures)) {
-            LOG(ERROR) << "DSTTime ERROR"
-                       << QDateTime(date, QTime(hour, 0)).toString("yyyy-MM-dd hh:mm").toStdString();
-        }
+    int hour = 0;
+    const QDate date = transitionDate(rule, QDate::currentDate().year(), hour);
+    if (!date.isValid())
         return QDateTime::currentDateTime().addDays(365);
-    }
-    const int isoWeekday = weekday == 0 ? 7 : weekday;
-    date = date.addDays((isoWeekday - date.dayOfWeek() + 7) % 7);
-    if (week > 1) {
-        const QDate later = date.addDays(7 * (week - 1));
-        date = later.month() == month ? later : later.addDays(-7);
-    }
     return QDateTime(date, QTime(hour, 0, 0), Qt::LocalTime);
+}
+
+QDateTime DayLightUtils::GetDstTransitionTime(const QString& rule, int year, const QTimeZone& zone)
+{
+    int hour = 0;
+    const QDate date = transitionDate(rule, year, hour);
+    const QTime time(hour, 0, 0);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, zone);
+}
+
+bool DayLightUtils::IsInDstWindow(const QDateTime& t, const QDateTime& begin, const QDateTime& end)
+{
+    if (!t.isValid() || !begin.isValid() || !end.isValid())
+        return false;
+    if (begin <= end)
+        return begin <= t && t < end;
+    return t >= begin || t < end;
 }
 
 bool DayLightUtils::IsInDaylightTime(const QDateTime& time, const QString& startRule,
