@@ -19,4 +19,12 @@ ombrel_add_gtest(NAME playback_windows_test
   LABELS playback
   UI XVFB CLOUD)
 
+# Positions, their daylight shift and offline times must not follow the computer's zone.
+ombrel_add_gtest(NAME playback_page_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaybackPageTest.cpp
+  LIBS ombrel_ui_playback playback_page_support ombrel_logcapture
+  LABELS playback
+  UI XVFB CLOUD)
+ombrel_test_in_zones(playback_page_test UTC America/New_York Australia/Sydney)
+
 ombrel_add_gallery_screens(SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaybackPageScreens.cpp LIBS ombrel_ui_playback)
