@@ -77,21 +77,7 @@ public:
     QVector<float> speeds;
 };
 
-// What a window shows, as the windows test reads it.
-QString shown(UI_Playback* window)
-{
-    auto* tips = window->findChild<UI_PlaybackTips*>("m_pPlaybackTips");
-    if (tips && !tips->isHidden()) {
-        const QString page = tips->findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName();
-        if (page == "page_VodEmpty")
-            return "tips empty";
-        return "tips " + tips->findChild<QLabel*>("label_Text")->text();
-    }
-    for (UI_FlowTips* flow : window->findChildren<UI_FlowTips*>("m_FlowTips"))
-        if (!flow->isHidden())
-            return QStringLiteral("overlay %1").arg(flow->GetUserStyle());
-    return window->boundIotId().isEmpty() ? "nothing" : "video";
-}
+using playbacktest::shown;
 
 // Runs what is queued, markers included.
 void deliver()

@@ -14,6 +14,8 @@
 #include "Common/DeviceTree.h"
 #include "DevicesCloud.h"
 
+class UI_Playback;
+
 namespace playbacktest {
 
 extern const devicestest::Account kPlayback;  // every kind of device the page plays or refuses
@@ -32,5 +34,10 @@ QVector<DeviceTree_t> deviceList();
 
 // The fixed-offset zone of a device's clock in the scenario.
 QTimeZone zoneOf(const QString& sIotId);
+
+// What a playback window shows: "tips <title>" while its tip page is up ("tips empty" for
+// the empty page, "tips offline <time line>" for the offline page), "overlay <style>" while
+// its overlay is, else "video" with a device bound or "nothing".
+QString shown(UI_Playback* window);
 
 }  // namespace playbacktest

@@ -33,24 +33,7 @@ const char kLens2[] = "pb-duo-l2";
 // pb-offline and pb-west went offline at 2024-03-05 02:08 UTC.
 const qlonglong kOfflineMs = 1709604480000;
 
-// What a window shows: "tips <title key>" while its tip page is up (the offline page gives
-// its time too), "overlay <style>" while the overlay is, else "video" or "nothing".
-QString shown(UI_Playback* window)
-{
-    auto* tips = window->findChild<UI_PlaybackTips*>("m_pPlaybackTips");
-    if (tips && !tips->isHidden()) {
-        const QString page = tips->findChild<QStackedWidget*>("stackedWidget")->currentWidget()->objectName();
-        if (page == "page_VodEmpty")
-            return "tips empty";
-        if (page == "page_Offline")
-            return "tips offline " + tips->findChild<QLabel*>("label_offtime")->text();
-        return "tips " + tips->findChild<QLabel*>("label_Text")->text();
-    }
-    for (UI_FlowTips* flow : window->findChildren<UI_FlowTips*>("m_FlowTips"))
-        if (!flow->isHidden())
-            return QStringLiteral("overlay %1").arg(flow->GetUserStyle());
-    return window->boundIotId().isEmpty() ? "nothing" : "video";
-}
+using playbacktest::shown;
 
 QString tips(const char* key)
 {
@@ -127,6 +110,12 @@ const CheckRow kCheckRows[] = {
     {"pb-harbour", true, nullptr, nullptr, 1},
     {"pb-duo-l1", true, nullptr, nullptr, 2},
     {"pb-duo-l2", false, nullptr, nullptr, 2},
+    // The other dual-lens model: its camera has no cloud service, its lenses have.
+    {"pb-twin-l1", true, "Vod Cloud ERROR1", nullptr, 0},
+    {"pb-twin-l2", false, nullptr, nullptr, 2},
+    // A shared recorder's channel plays by its own rights, not the recorder's.
+    {"pb-lent-c1", false, nullptr, nullptr, 1},
+    {"pb-lent-c1", true, nullptr, nullptr, 1},
     // A lens product without its camera has nothing to play: refused without a tip.
     {"pb-lone", true, "Vod ChooseDevice", nullptr, 0},
 };

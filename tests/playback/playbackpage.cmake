@@ -11,7 +11,7 @@ add_library(playback_page_support STATIC ${CMAKE_CURRENT_LIST_DIR}/PlaybackSessi
 target_include_directories(playback_page_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(playback_page_support PRIVATE
   PLAYBACK_SCENARIO="${CMAKE_SOURCE_DIR}/tests/cloud/scenarios/playback.json")
-target_link_libraries(playback_page_support PUBLIC devicemanage_test_support ombrel_devicemodel)
+target_link_libraries(playback_page_support PUBLIC devicemanage_test_support ombrel_devicemodel ombrel_ui_playback)
 
 ombrel_add_gtest(NAME playback_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaybackWindowsTest.cpp
