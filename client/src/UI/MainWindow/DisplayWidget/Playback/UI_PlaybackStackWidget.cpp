@@ -12,6 +12,7 @@
 
 #include "Common/DayLightUtils.h"
 #include "Common/IotModel.h"
+#include "Common/MediaRecords.h"
 #include "Common/SharedConstants.h"
 #include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
 #include "UI/MainWindow/DisplayWidget/Playback/DaySegments.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr int kSnapshotSaved = 0;
-constexpr int kRecordSaved = 0;
-constexpr int kRecordTooShort = -4;
 const Qt::WindowFlags kFullScreenFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 const QString kNvr = QStringLiteral("NVR");
 
