@@ -219,6 +219,9 @@ const QString STYLE_NETWORKTIPS_OK_BUTTON = QStringLiteral(
     "border:1px solid #333333;   border-radius:2px;}");
 const QString STYLE_NETWORKTIPS_CLOSE_BUTTON = QStringLiteral("border:none;");
 
+const QString STYLE_PLAYBACK_PAGE = QStringLiteral("background-color:#242427;border:0px;");
+const QString STYLE_PLAYBACK_SPLIT = QStringLiteral("background-color:rgb(255,255,255);border:1px;");
+const QString STYLE_PLAYBACK_WINDOW = QStringLiteral("background-color:rgb(55,55,55);border:1px;");
 const QString STYLE_TRANSPARENT_NO_BORDER = QStringLiteral("background-color:transparent; border:none;");
 const QString STYLE_FLOWTIPS_LOADING =
     QStringLiteral("color:#D9FFFFFF;background-color:transparent;border:none;font-size:16px;");

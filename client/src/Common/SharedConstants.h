@@ -173,8 +173,12 @@ extern const QString STYLE_NETWORKTIPS_TEXT;
 extern const QString STYLE_NETWORKTIPS_OK_BUTTON;
 extern const QString STYLE_NETWORKTIPS_CLOSE_BUTTON;
 
-// Playback window tips: the overlay over the video (its frame, texts and button), the tip
-// page that covers a window without video, and the no-recording explanation.
+// The playback page, its windows and their tips: the page and window backgrounds, the
+// overlay over the video (its frame, texts and button), the tip page that covers a window
+// without video, and the no-recording explanation.
+extern const QString STYLE_PLAYBACK_PAGE;
+extern const QString STYLE_PLAYBACK_SPLIT;
+extern const QString STYLE_PLAYBACK_WINDOW;         // grey 1 px frame around the video
 extern const QString STYLE_TRANSPARENT_NO_BORDER;
 extern const QString STYLE_FLOWTIPS_LOADING;
 extern const QString STYLE_FLOWTIPS_FRAME;
