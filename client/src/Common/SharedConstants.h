@@ -87,6 +87,10 @@ extern const QString STYLE_MENUBAR_MESSAGE;
 extern const QString STYLE_MENUBAR_MESSAGE_SELECTED;
 extern const QString STYLE_MENUBAR_DEVICE;
 extern const QString STYLE_MENUBAR_DEVICE_SELECTED;
+// The top bar itself, its menu and nickname buttons, and the main window's frame.
+extern const QString STYLE_MENUBAR_FRAME;
+extern const QString STYLE_MENUBAR_TEXT_BUTTON;
+extern const QString STYLE_MAINDLG_FRAME;
 
 // PTZ panel: pad images and speed buttons.
 extern const QString STYLE_PTZ_PAD_DEFAULT;
@@ -107,6 +111,10 @@ extern const QString STYLE_NETWORKTIPS_TITLE;
 extern const QString STYLE_NETWORKTIPS_TEXT;
 extern const QString STYLE_NETWORKTIPS_OK_BUTTON;
 extern const QString STYLE_NETWORKTIPS_CLOSE_BUTTON;
+
+// Forced-logout notice.
+extern const QString STYLE_FORCELOGOUT_FRAME;
+extern const QString STYLE_FORCELOGOUT_LINE;
 
 // ---- brand images (":/imgnavlo/navloicon/...") --------------------------------------
 // Login/

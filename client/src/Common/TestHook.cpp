@@ -55,6 +55,8 @@ Action TakeAction()
             action = Action::CrashException;
         else if (std::strcmp(value, "crash-pure-virtual") == 0)
             action = Action::CrashPureVirtual;
+        else if (std::strcmp(value, "windows") == 0)
+            action = Action::Windows;
         unsetenv(kVariable);
     }
     return action;

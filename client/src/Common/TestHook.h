@@ -9,10 +9,12 @@
 //   "crash-signal"       write through a null pointer (SIGSEGV) once started
 //   "crash-exception"    throw an exception that nobody catches once started
 //   "crash-pure-virtual" call a pure virtual function once started
+//   "windows"            once the event loop runs, write "window: <object name>" on
+//                        standard error for every visible top-level window; then go on
 // Unset, or any other value: nothing happens.
 namespace TestHook {
 
-enum class Action { None, Quit, Restart, CrashSignal, CrashException, CrashPureVirtual };
+enum class Action { None, Quit, Restart, CrashSignal, CrashException, CrashPureVirtual, Windows };
 
 Action TakeAction();
 bool IsCrash(Action action);
