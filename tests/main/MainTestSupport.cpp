@@ -1,0 +1,117 @@
+#include "MainTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <QMetaMethod>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include "BL/BL_Login.h"
+#include "LogCapture.h"
+#include "QtWait.h"
+#include "UI/MainWindow/UI_MainDlg.h"
+
+namespace maintest {
+
+const Account kAnn = {"ann@example.com", "Ann#pass-7391", 49, "eu", "acc-ann", "u-ann"};
+const Account kBo = {"13800138000", "Bo#pass-5820", 86, "cn", "acc-bo", "u-bo"};
+
+Json::Value parseJson(const std::string& text)
+{
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    Json::parseFromStream(builder, in, &value, &errors);
+    return value;
+}
+
+Json::Value scenarioFile(const std::string& name)
+{
+    std::ifstream in(std::string(OMBREL_SCENARIO_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseJson(text.str());
+}
+
+testsupport::TestCloud& cloud()
+{
+    static std::unique_ptr<testsupport::TestCloud> instance = [] {
+        std::string error;
+        auto started = testsupport::TestCloud::start(&error);
+        if (!started) {
+            ADD_FAILURE() << error;
+            std::abort();
+        }
+        started->useAsDeployment();
+        started->loadScenario(scenarioFile("two_accounts.json"));
+        for (const char* secret : {"app_secret", "sdk_app_secret"})
+            testsupport::forbid(started->secret(secret));
+        testsupport::forbid(kAnn.password);
+        testsupport::forbid(kBo.password);
+        return started;
+    }();
+    return *instance;
+}
+
+WindowSignals::WindowSignals(UI_MainDlg* window)
+{
+    const QMetaObject* meta = window->metaObject();
+    const int slot = metaObject()->indexOfSlot("record()");
+    for (int i = QWidget::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            QMetaObject::connect(window, i, this, slot, Qt::DirectConnection);
+}
+
+void WindowSignals::record()
+{
+    names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());
+}
+
+CompositionTiming quickTiming()
+{
+    CompositionTiming timing;
+    timing.monitor.probeTimeoutMs = 2000;
+    timing.monitor.pauseMs = 100;
+    timing.monitor.stopWaitMs = 3000;
+    timing.refresh.nPollMs = 20;
+    timing.refresh.nMaxTicks = 100;
+    timing.refresh.nAnnounceDelayMs = 100;
+    return timing;
+}
+
+Composed::Composed(const CompositionTiming& timing)
+{
+    cloud();
+    m_root = std::make_unique<WindowManage>(LANGUAGE_CHINESE, timing);
+}
+
+Composed::~Composed()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    m_root.reset();
+}
+
+bool Composed::signIn(const Account& account)
+{
+    parts().login->slot_Login(account.countryCode, account.region, "DE", account.account, account.password);
+    return testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedIn; }, 20000);
+}
+
+}  // namespace maintest
+
+namespace maintest {
+
+int Composed::arrivals(const QString& sSignal) const
+{
+    int count = 0;
+    for (const WireRow& row : m_root->wiring().rows())
+        if (row.sSignal == sSignal)
+            count += row.arrivals->nCount.load();
+    return count;
+}
+
+}  // namespace maintest

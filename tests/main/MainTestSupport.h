@@ -1,0 +1,80 @@
+#pragma once
+
+// What the main window's test programs share: the program's private test cloud with the
+// two-account scenario, a recorder of the main window's signals, and the whole
+// composition with short controller waits, signed in as a user would be.
+
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QStringList>
+
+#include <json/json.h>
+
+#include "TestCloud.h"
+#include "WindowManage.h"
+
+class UI_MainDlg;
+
+namespace maintest {
+
+// The accounts of tests/cloud/scenarios/two_accounts.json; they share the device cam03.
+struct Account {
+    const char* account;
+    const char* password;
+    int countryCode;
+    const char* region;
+    const char* id;      // account id at the account service
+    const char* userId;
+};
+extern const Account kAnn;
+extern const Account kBo;
+
+// The program's private test cloud, started on first use with the two-account scenario
+// and made the deployment; the accounts' passwords and the cloud's secrets may never be
+// logged.
+testsupport::TestCloud& cloud();
+// A scenario file of tests/cloud/scenarios/.
+Json::Value scenarioFile(const std::string& name);
+Json::Value parseJson(const std::string& text);
+
+// The main window's own signals as it emits them, by name, in order.
+class WindowSignals final : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowSignals(UI_MainDlg* window);
+    QStringList names;
+
+private slots:
+    void record();
+};
+
+// Controller waits of a few milliseconds instead of seconds.
+CompositionTiming quickTiming();
+
+// The composition of one test: made on construction (in the program's language), and
+// gone, with every pool job finished, on destruction.
+class Composed final {
+public:
+    explicit Composed(const CompositionTiming& timing = quickTiming());
+    ~Composed();
+    Composed(const Composed&) = delete;
+    Composed& operator=(const Composed&) = delete;
+
+    WindowManage& root() { return *m_root; }
+    const Composition& parts() const { return m_root->parts(); }
+    UI_MainDlg* window() const { return m_root->parts().mainDlg; }
+
+    // Signs in through the sign-in controller as the login window does, and waits until
+    // the root is signed in.
+    bool signIn(const Account& account);
+    // How often the receivers of the root's connections from this signal ("Class::signal")
+    // ran so far.
+    int arrivals(const QString& sSignal) const;
+
+private:
+    std::unique_ptr<WindowManage> m_root;
+};
+
+}  // namespace maintest

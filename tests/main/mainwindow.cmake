@@ -1,0 +1,15 @@
+# The main window, its top bar, the forced-logout notice and the composition root: the
+# wiring against its table, the window and the bar as real widgets, and the whole
+# composition signed in and out against the program's private test cloud.
+add_library(ombrel_main_testsupport STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/MainTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/MainTestSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/WiringTable.cpp ${CMAKE_CURRENT_LIST_DIR}/WiringTable.h)
+set_target_properties(ombrel_main_testsupport PROPERTIES AUTOMOC ON)
+target_include_directories(ombrel_main_testsupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(ombrel_main_testsupport PRIVATE
+  OMBREL_SCENARIO_DIR="${OMBREL_TEST_CLOUD_DIR}/scenarios")
+target_link_libraries(ombrel_main_testsupport PUBLIC
+  ombrel_composition ombrel_testsupport ombrel_qttestsupport ombrel_logcapture ombrel_uikit GTest::gtest)
+
+ombrel_add_gtest(NAME main_wiring_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/WiringTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD LABELS main)
