@@ -80,6 +80,7 @@ CompositionTiming quickTiming()
     timing.refresh.nPollMs = 20;
     timing.refresh.nMaxTicks = 100;
     timing.refresh.nAnnounceDelayMs = 100;
+    timing.nTokenGuardMs = 50;
     return timing;
 }
 

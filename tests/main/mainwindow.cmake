@@ -13,3 +13,11 @@ target_link_libraries(ombrel_main_testsupport PUBLIC
 
 ombrel_add_gtest(NAME main_wiring_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/WiringTest.cpp
   LIBS ombrel_main_testsupport UI CLOUD LABELS main)
+
+ombrel_add_gtest(NAME main_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuBarTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD LABELS main)
+
+# Signed in and out against the test cloud, under a virtual X server as the client runs.
+ombrel_add_gtest(NAME main_session_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/SessionTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD XVFB LABELS main)

@@ -234,7 +234,8 @@ void UI_MainDlg::ForgetRememberedDevices()
 
 void UI_MainDlg::slot_ChangeDisplay(DisplayWidgetStyle style)
 {
-    if (style == m_nDisplayStyle)
+    // A value outside the four pages is ignored, as widgets ignore codes outside their table.
+    if (style == m_nDisplayStyle || style < DISPLAY_LIVE || style > DISPLAY_DEVICE_MANAGE)
         return;
     switchPage(style);
 }
@@ -274,8 +275,6 @@ void UI_MainDlg::switchPage(int page)
         m_pTree->UpdateLiveFocusIot(QString());
         m_sDevManageIotId.clear();
         emit sig_Refresh();
-        break;
-    default:
         break;
     }
 
