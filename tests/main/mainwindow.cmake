@@ -21,3 +21,9 @@ ombrel_add_gtest(NAME main_window_test
 # Signed in and out against the test cloud, under a virtual X server as the client runs.
 ombrel_add_gtest(NAME main_session_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/SessionTest.cpp
   LIBS ombrel_main_testsupport UI CLOUD XVFB LABELS main)
+
+ombrel_add_gtest(NAME main_composition_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/CompositionTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD LABELS main)
+
+# The main window's screens in the gallery.
+ombrel_add_gallery_screens(SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainScreens.cpp LIBS ombrel_ui_main)
