@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <QApplication>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include "BL/BL_Login.h"
 #include "LogCapture.h"
 #include "QtWait.h"
+#include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
+#include "UiKit.h"
 
 namespace maintest {
 
@@ -29,12 +33,17 @@ Json::Value parseJson(const std::string& text)
     return value;
 }
 
-Json::Value scenarioFile(const std::string& name)
+Json::Value jsonFile(const std::string& path)
 {
-    std::ifstream in(std::string(OMBREL_SCENARIO_DIR) + "/" + name);
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return parseJson(text.str());
+}
+
+Json::Value scenarioFile(const std::string& name)
+{
+    return jsonFile(std::string(OMBREL_SCENARIO_DIR) + "/" + name);
 }
 
 testsupport::TestCloud& cloud()
@@ -113,6 +122,30 @@ int Composed::arrivals(const QString& sSignal) const
         if (row.sSignal == sSignal)
             count += row.arrivals->nCount.load();
     return count;
+}
+
+}  // namespace maintest
+
+namespace maintest {
+
+UI_ForceLogout* visibleForceLogout()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "UI_ForceLogout" && w->isVisible())
+            return qobject_cast<UI_ForceLogout*>(w);
+    return nullptr;
+}
+
+bool Composed::forceOut()
+{
+    Json::Value script = parseJson(R"({"listener": "account", "path": "/app/GetAccountSetting", "action": "respond",
+                                       "json": {"resp_code": 88}, "times": 1})");
+    cloud().script(script);
+    emit window()->sig_JudgeToken();
+    if (!testsupport::waitUntil([] { return visibleForceLogout() != nullptr; }, 15000))
+        return false;
+    uikit::click(visibleForceLogout()->findChild<QPushButton*>("ConfirmButton"));
+    return testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedOut; }, 15000);
 }
 
 }  // namespace maintest

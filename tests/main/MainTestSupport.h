@@ -15,6 +15,7 @@
 #include "TestCloud.h"
 #include "WindowManage.h"
 
+class UI_ForceLogout;
 class UI_MainDlg;
 
 namespace maintest {
@@ -35,7 +36,8 @@ extern const Account kBo;
 // and made the deployment; the accounts' passwords and the cloud's secrets may never be
 // logged.
 testsupport::TestCloud& cloud();
-// A scenario file of tests/cloud/scenarios/.
+// A JSON file, and a scenario file of tests/cloud/scenarios/.
+Json::Value jsonFile(const std::string& path);
 Json::Value scenarioFile(const std::string& name);
 Json::Value parseJson(const std::string& text);
 
@@ -49,6 +51,9 @@ public:
 private slots:
     void record();
 };
+
+// The forced-logout notice while it is shown, else null.
+UI_ForceLogout* visibleForceLogout();
 
 // Controller waits of a few milliseconds instead of seconds.
 CompositionTiming quickTiming();
@@ -69,6 +74,10 @@ public:
     // Signs in through the sign-in controller as the login window does, and waits until
     // the root is signed in.
     bool signIn(const Account& account);
+    // The account server answers the next token check with "taken over elsewhere" (88);
+    // the window's token check (as a page button asks for it) meets it, and the user
+    // confirms the notice. Answers whether the root is signed out.
+    bool forceOut();
     // How often the receivers of the root's connections from this signal ("Class::signal")
     // ran so far.
     int arrivals(const QString& sSignal) const;

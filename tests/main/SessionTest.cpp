@@ -59,14 +59,6 @@ QColor savedPictureCentre()
     return saved.isNull() ? QColor() : saved.pixelColor(saved.width() / 2, saved.height() / 2);
 }
 
-UI_ForceLogout* visibleNotice()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "UI_ForceLogout" && w->isVisible())
-            return qobject_cast<UI_ForceLogout*>(w);
-    return nullptr;
-}
-
 std::string headerValue(const Json::Value& request, const std::string& name)
 {
     for (const Json::Value& pair : request["headers"])
@@ -124,18 +116,6 @@ void pushStatus(const char* account, const char* iotId, int status)
     cloud().control("/control/events/push", push);
 }
 
-// The account server answers the next token check with "taken over elsewhere" (88); the
-// window's token check (as a page button asks for it) meets it, and the user confirms
-// the notice.
-void forceOut(maintest::Composed& composed)
-{
-    cloud().script(script("account", "/app/GetAccountSetting", R"({"action": "respond", "json": {"resp_code": 88}, "times": 1})"));
-    emit composed.window()->sig_JudgeToken();
-    ASSERT_TRUE(waitUntil([] { return visibleNotice() != nullptr; }, 15000));
-    uikit::click(child<QPushButton>(visibleNotice(), "ConfirmButton"));
-    ASSERT_TRUE(waitUntil([&] { return composed.root().state() == WindowManage::SessionState::SignedOut; }, 15000));
-}
-
 bool poolIdle()
 {
     return waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 15000);
@@ -164,7 +144,7 @@ TEST(SessionTest, whatAForcedOutAccountStillHadOnItsWayChangesNothing)
     EXPECT_TRUE(window->isVisible());
     // Both account-record requests are at the server, held, before the token check goes.
     ASSERT_TRUE(waitUntil([] { return cloud().requests("account", "/app/GetAccountSetting").size() == 2; }, 10000));
-    forceOut(composed);
+    ASSERT_TRUE(composed.forceOut());
     EXPECT_FALSE(window->isVisible());
     const QImage signedOutAvatar = child<QLabel>(window, "IconLabel")->pixmap(Qt::ReturnByValue).toImage();
 
@@ -175,7 +155,7 @@ TEST(SessionTest, whatAForcedOutAccountStillHadOnItsWayChangesNothing)
     uikit::settle(1500);
 
     EXPECT_FALSE(window->isVisible()) << "a late version answer shows no window";
-    EXPECT_EQ(visibleNotice(), nullptr);
+    EXPECT_EQ(maintest::visibleForceLogout(), nullptr);
     EXPECT_EQ(nicknameShown(window), "user") << "a late record names nobody in the bar";
     EXPECT_EQ(child<QLabel>(window, "IconLabel")->pixmap(Qt::ReturnByValue).toImage(), signedOutAvatar);
     EXPECT_TRUE(AccountInfoModel::getInstance()->GetAccountInfo().user_id.isEmpty());
@@ -206,7 +186,7 @@ TEST(SessionTest, theNextAccountSeesOnlyItsOwnDevicesNameAndPictureAndNothingOfT
     ASSERT_FALSE(annSent.tokens.empty());
     for (const std::string& token : annSent.tokens)
         testsupport::forbid(token);
-    forceOut(composed);
+    ASSERT_TRUE(composed.forceOut());
 
     const int boStart = lastSeq();
     ASSERT_TRUE(composed.signIn(maintest::kBo));
@@ -225,7 +205,7 @@ TEST(SessionTest, theNextAccountSeesOnlyItsOwnDevicesNameAndPictureAndNothingOfT
     for (const std::string& token : annSent.tokens)
         EXPECT_EQ(boSent.tokens.count(token), 0u) << "a request of Bo's session with Ann's token";
     EXPECT_EQ(boSent.everything.find(maintest::kAnn.userId), std::string::npos) << "Ann's user id sent for Bo";
-    forceOut(composed);
+    ASSERT_TRUE(composed.forceOut());
 }
 
 TEST(SessionTest, theNetworkNoticeShowsWhileTheProbeFailsAndHidesWhenItAnswersAgain)
