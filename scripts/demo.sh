@@ -9,6 +9,11 @@ state="$PWD/$dir/demo-cloud"
 echo "demo: starting the local test cloud in $state"
 /usr/bin/python3 tests/cloud/cloud.py start --state "$state" --scenario tests/cloud/scenarios/demo.json
 trap '/usr/bin/python3 tests/cloud/cloud.py stop --state "$state"' EXIT
+/usr/bin/python3 - tests/cloud/scenarios/demo.json <<'ACCOUNTS'
+import json, sys
+for a in json.load(open(sys.argv[1]))["accounts"]:
+    print("demo: account %s  password %s  (country code +%s)" % (a["account"], a["password"], a["country_code"]))
+ACCOUNTS
 export OMBREL_DEPLOYMENT="$state/deployment.json"
 echo "demo: the client uses $OMBREL_DEPLOYMENT"
 run=()

@@ -60,12 +60,14 @@ WindowManage::~WindowManage()
     delete m_parts.networkTips;
     delete m_parts.mainDlg;
     destroyLoginWindow();
-    delete m_parts.tavrin;
+    // These guard their answers still on the way, or stop their thread, when they go.
+    // The cloud sign-in bridge and the push listener stay until the process ends: the
+    // account service and the connection channel call them on their own threads at any
+    // time.
     delete m_parts.configInfo;
     delete m_parts.deviceManage;
     delete m_parts.eventMsg;
     delete m_parts.networkMonitor;
-    delete m_parts.melcast;
     delete m_parts.iotManage;
     delete m_parts.login;
 }

@@ -49,7 +49,8 @@ public:
     // nLanguage: 1 English, any other value Chinese (LanguageStyle). Blocks in the
     // start-up request of the sign-in controller (at most the transport's limit).
     explicit WindowManage(int nLanguage, const CompositionTiming& timing = CompositionTiming());
-    // Waits for the pool's jobs, then deletes what it made, the windows first.
+    // Waits for the pool's jobs, then deletes the windows and the controllers that can
+    // go safely while the process runs on.
     ~WindowManage() override;
 
     // The one exit: play controllers end their recordings and talks, pending writes get
