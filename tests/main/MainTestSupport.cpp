@@ -23,16 +23,6 @@ namespace maintest {
 const Account kAnn = {"ann@example.com", "Ann#pass-7391", 49, "eu", "acc-ann", "u-ann"};
 const Account kBo = {"13800138000", "Bo#pass-5820", 86, "cn", "acc-bo", "u-bo"};
 
-Json::Value parseJson(const std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    Json::parseFromStream(builder, in, &value, &errors);
-    return value;
-}
-
 Json::Value jsonFile(const std::string& path)
 {
     std::ifstream in(path);

@@ -39,7 +39,7 @@ testsupport::TestCloud& cloud();
 // A JSON file, and a scenario file of tests/cloud/scenarios/.
 Json::Value jsonFile(const std::string& path);
 Json::Value scenarioFile(const std::string& name);
-Json::Value parseJson(const std::string& text);
+using testsupport::parseJson;
 
 // The main window's own signals as it emits them, by name, in order.
 class WindowSignals final : public QObject {

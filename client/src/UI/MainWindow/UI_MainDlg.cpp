@@ -424,6 +424,14 @@ void UI_MainDlg::OnFullScreen(bool bFull)
 
 // ---- logout, forced logout and closing --------------------------------------------------------
 
+void UI_MainDlg::returnToLivePage()
+{
+    m_pMenuBar->SetPageButtonStyle(DISPLAY_LIVE);
+    if (m_nDisplayStyle != DISPLAY_LIVE)
+        switchPage(DISPLAY_LIVE);
+    m_pPersonal->Close();
+}
+
 void UI_MainDlg::resetPages()
 {
     m_pLive->StopAllPlay();
@@ -438,10 +446,7 @@ void UI_MainDlg::slot_Logout()
         return;
     hide();
     m_bFullScreen = false;
-    m_pMenuBar->SetPageButtonStyle(DISPLAY_LIVE);
-    if (m_nDisplayStyle != DISPLAY_LIVE)
-        switchPage(DISPLAY_LIVE);
-    m_pPersonal->Close();
+    returnToLivePage();
     m_pTree->ChangeDisplay(DISPLAY_LIVE);
     m_pTree->ClearDeviceTree();
     IotModel::getInstance()->ClearDeviceList();
@@ -472,10 +477,7 @@ void UI_MainDlg::slot_CloseWindow()
         timer->stop();
     QCoreApplication::processEvents();
 
-    m_pMenuBar->SetPageButtonStyle(DISPLAY_LIVE);
-    if (m_nDisplayStyle != DISPLAY_LIVE)
-        switchPage(DISPLAY_LIVE);
-    m_pPersonal->Close();
+    returnToLivePage();
     m_pTree->ClearDeviceTree();
     resetPages();
     m_pMenuBar->ResetUserInfo();

@@ -207,6 +207,8 @@ private:
     void connectTopBar();
     void connectForceLogout();
     void switchPage(int page);
+    // Logout and closing: the live page with its button selected, the personal centre closed.
+    void returnToLivePage();
     void resetPages();
     // Maximise or restore as the band's double click and the bar's button do.
     void showMaximizedState(bool bMax);
