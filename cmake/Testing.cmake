@@ -86,3 +86,24 @@ function(ombrel_build_gallery)
   set_tests_properties(ui_gallery PROPERTIES LABELS "ui;gallery" TIMEOUT 600 ENVIRONMENT "${env}"
                                               FIXTURES_REQUIRED cloud)
 endfunction()
+
+# ombrel_test_in_zones(<test> <zone> [<zone> ...]): runs the program of a test added by
+# ombrel_add_gtest (without XVFB) under each time zone, so nothing it checks may depend on
+# the machine's zone: <test> itself under the first zone, <test>_<zone> under each other
+# ("/" in a zone name becomes "_").
+function(ombrel_test_in_zones name first)
+  get_test_property(${name} ENVIRONMENT env)
+  get_test_property(${name} LABELS labels)
+  get_test_property(${name} TIMEOUT timeout)
+  get_test_property(${name} FIXTURES_REQUIRED fixtures)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TZ=${first}")
+  foreach(zone IN LISTS ARGN)
+    string(REPLACE "/" "_" suffix ${zone})
+    add_test(NAME ${name}_${suffix} COMMAND ${name})
+    set_tests_properties(${name}_${suffix} PROPERTIES
+      ENVIRONMENT "${env};TZ=${zone}" LABELS "${labels}" TIMEOUT ${timeout})
+    if(fixtures)
+      set_tests_properties(${name}_${suffix} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
+    endif()
+  endforeach()
+endfunction()

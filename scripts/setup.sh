@@ -12,7 +12,8 @@ packages=(
   libsqlite3-dev sqlite3 libmosquitto-dev mosquitto mosquitto-clients python3 python3-paho-mqtt
   ffmpeg libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev libavdevice-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk fontconfig iso-codes pulseaudio librsvg2-bin
+  xvfb xauth fonts-noto-cjk fontconfig iso-codes pulseaudio pulseaudio-utils librsvg2-bin
+  clang
 )
 # npm for the icon set: Debian's, unless the machine already has a Node.js with npm.
 if ! command -v npm >/dev/null 2>&1; then

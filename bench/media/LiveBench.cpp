@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     config.liveTemplate = settings->string("media.live");
     config.caFile = settings->string("tls.ca_bundle");
     zyMediaConfigure(config);
-    runSize(0, "small stream (640x360)", players, seconds);
-    runSize(1, "large stream (1280x720)", players, seconds);
+    runSize(1, "smooth stream (640x360)", players, seconds);
+    runSize(0, "high-definition stream (1280x720)", players, seconds);
     return 0;
 }

@@ -4,6 +4,8 @@
 add_library(ombrel_account STATIC
   ${OMBREL_CLIENT_SRC}/BL/utils/httpsrequest.cpp
   ${OMBREL_CLIENT_SRC}/BL/utils/httpsrequest.h
+  ${OMBREL_CLIENT_SRC}/Common/AccountAnswers.cpp
+  ${OMBREL_CLIENT_SRC}/Common/AccountAnswers.h
   ${OMBREL_CLIENT_SRC}/Common/AccountRecords.h
   ${OMBREL_CLIENT_SRC}/Common/AccountInfoModel.cpp
   ${OMBREL_CLIENT_SRC}/Common/AccountInfoModel.h

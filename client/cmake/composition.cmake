@@ -16,6 +16,8 @@ add_library(ombrel_composition STATIC
   ${OMBREL_CLIENT_SRC}/Wiring/Composition.h
   ${OMBREL_CLIENT_SRC}/Wiring/Wiring.h
   ${OMBREL_CLIENT_SRC}/Wiring/SessionWiring.cpp
+  ${OMBREL_CLIENT_SRC}/Wiring/LoginWiring.h
+  ${OMBREL_CLIENT_SRC}/Wiring/LoginWiring.cpp
   ${OMBREL_CLIENT_SRC}/Wiring/MainWiring.cpp
   ${OMBREL_CLIENT_SRC}/Wiring/LiveWiring.cpp
   ${OMBREL_CLIENT_SRC}/Wiring/PlaybackWiring.cpp
@@ -24,7 +26,7 @@ add_library(ombrel_composition STATIC
 set_target_properties(ombrel_composition PROPERTIES AUTOMOC ON)
 target_include_directories(ombrel_composition PUBLIC ${OMBREL_CLIENT_SRC})
 target_link_libraries(ombrel_composition
-  PUBLIC ombrel_wiring ombrel_ui_main ombrel_signin ombrel_devices ombrel_events ombrel_account ombrel_shell
-         ombrel_look Qt5::Widgets
+  PUBLIC ombrel_wiring ombrel_ui_main ombrel_ui_login ombrel_signin ombrel_devices ombrel_events ombrel_account
+         ombrel_shell ombrel_look Qt5::Widgets
   PRIVATE ombrel_osapi PkgConfig::GLOG)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_composition)

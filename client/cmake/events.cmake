@@ -4,6 +4,8 @@
 add_library(ombrel_events STATIC
   ${OMBREL_CLIENT_SRC}/Common/EventMsgRecords.h
   ${OMBREL_CLIENT_SRC}/Common/EventMsgRecords.cpp
+  ${OMBREL_CLIENT_SRC}/Common/DeviceClock.h
+  ${OMBREL_CLIENT_SRC}/Common/DeviceClock.cpp
   ${OMBREL_CLIENT_SRC}/Common/EventMsgModel.h
   ${OMBREL_CLIENT_SRC}/Common/EventMsgModel.cpp
   ${OMBREL_CLIENT_SRC}/Common/MelcastMgr.h

@@ -1,5 +1,6 @@
 # look: the style constants, the compiled-in images and translations and the small
-# shared widgets (style-numbered push button, draggable dialog base, network notice).
+# shared widgets (style-numbered push button, draggable dialog base, network notice,
+# self-closing popup tip), the web-address opener and the account masks.
 #
 # Images are rendered at build time from client/resources/images/images.tsv by the host
 # tool ombrel_imagegen, from the icon set installed by scripts/setup.d/icons.sh.
@@ -97,8 +98,15 @@ add_library(ombrel_look STATIC
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_NetworkTips.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_NetworkTips.h
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_NetworkTips.ui
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.cpp
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.h
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.ui
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/WebAddress.cpp
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/WebAddress.h
+  ${OMBREL_CLIENT_SRC}/Common/AccountMasks.cpp
+  ${OMBREL_CLIENT_SRC}/Common/AccountMasks.h
   ${look_rcc_sources})
 target_include_directories(ombrel_look PUBLIC ${OMBREL_CLIENT_SRC})
-target_link_libraries(ombrel_look PUBLIC Qt5::Widgets PRIVATE ombrel_deployment)
+target_link_libraries(ombrel_look PUBLIC Qt5::Widgets PRIVATE ombrel_deployment PkgConfig::GLOG)
 set_target_properties(ombrel_look PROPERTIES AUTOMOC ON AUTOUIC ON)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_look)

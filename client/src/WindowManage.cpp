@@ -75,7 +75,8 @@ WindowManage::~WindowManage()
 void WindowManage::InstallTranslator()
 {
     m_pTranslator = new QTranslator(this);
-    m_pTranslator->load(TranslationFileFor(m_nLanguage), QCoreApplication::applicationDirPath());
+    if (!m_pTranslator->load(TranslationFileFor(m_nLanguage), QCoreApplication::applicationDirPath()))
+        LOG(ERROR) << "The translation " << TranslationFileFor(m_nLanguage).toStdString() << " did not load.";
     // Installed even when nothing loaded: the windows then show their keys.
     QCoreApplication::installTranslator(m_pTranslator);
 }

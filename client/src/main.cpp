@@ -24,6 +24,15 @@
 #include "osapi/SingleInstance.h"
 #include "osapi/TerminationRequest.h"
 
+// The images, translations and country tables are compiled into the look and shell
+// libraries, whose registering objects the linker leaves out unless something names
+// them: the program names them itself.
+static void RegisterResourceBundles()
+{
+    Q_INIT_RESOURCE(look_resources);
+    Q_INIT_RESOURCE(area);
+}
+
 namespace {
 
 // The event-loop result of a language change: start a fresh copy, then end.
@@ -88,6 +97,11 @@ void ScheduleTestAction(TestHook::Action action)
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     else if (action == TestHook::Action::Restart)
         QTimer::singleShot(0, [] { QCoreApplication::exit(kRestartCode); });
+    else if (action == TestHook::Action::ReportResources)
+        QTimer::singleShot(0, [] {
+            TestHook::ReportResources();
+            QCoreApplication::exit(0);
+        });
     else if (action == TestHook::Action::Windows)
         QTimer::singleShot(0, [] {
             for (const QWidget* window : QApplication::topLevelWidgets())
@@ -107,13 +121,14 @@ int main(int argc, char* argv[])
     ChooseHighDpiScaling();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QApplication app(argc, argv);
+    RegisterResourceBundles();
     InstallApplicationFont();
     // Until the composition root exists a termination request only ends the event loop.
     std::function<void()> onTermination = [] { QCoreApplication::exit(0); };
     osapi::onTerminationRequest([&onTermination] { onTermination(); });
 
     // Checked before any folder, log or window of this copy exists.
-    osapi::SingleInstance instance(kInstanceKey);
+    osapi::SingleInstance instance(kInstanceKey, AppPaths::InstanceLockFolder().toStdString());
     if (!instance.tryAcquire())
         osapi::terminateProcess(1);
 

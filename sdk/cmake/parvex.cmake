@@ -3,6 +3,7 @@
 # functions (version script).
 add_library(parvex_core STATIC
   ${OMBREL_SDK_SRC}/api/apiclient/ClientGate.cpp
+  ${OMBREL_SDK_SRC}/api/apiclient/GatewayAnswer.cpp
   ${OMBREL_SDK_SRC}/api/apiclient/HttpUtil.cpp
   ${OMBREL_SDK_SRC}/api/apiclient/ParvexImpl.cpp
   ${OMBREL_SDK_SRC}/io/AsyncHttpRequest.cpp)

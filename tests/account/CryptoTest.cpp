@@ -198,13 +198,18 @@ TEST_F(CryptoTest, userFieldScrambleMatchesPythonBothWays)
     EXPECT_TRUE(DecodeUserField("not base64 at all!!zk").isEmpty());
 }
 
-TEST_F(CryptoTest, machineIdIsTheSystemIdentifierOrEmpty)
+TEST_F(CryptoTest, machineIdentifierIsDerivedFromTheSystemIdentifierNeverItself)
 {
-    const std::string id = GetMachineUuid();
     std::ifstream file("/etc/machine-id");
-    std::string expected;
-    std::getline(file, expected);
-    EXPECT_EQ(id, expected);
+    std::string raw;
+    std::getline(file, raw);
+    ASSERT_EQ(raw.size(), 32u) << "this machine has a machine id";
+    const std::string id = GetMachineUuid();
+    EXPECT_EQ(id.size(), 32u) << id;
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_NE(id, raw);
+    EXPECT_EQ(id.find(raw.substr(0, 8)), std::string::npos) << "no piece of the machine id shows through";
+    EXPECT_EQ(GetMachineUuid(), id) << "stable";
 }
 
 }  // namespace

@@ -168,6 +168,13 @@ TEST_F(NetworkHandlerTest, completionTable)
          false, ""},
         {"certificate for another host", [] {}, 0, QUrl(QString::fromStdString(cloud().url("wrong_host", "/echo"))),
          5000, false, ""},
+        {"an answer beyond the limit", [] {
+             Json::Value v;
+             v["body"] = "{repeat}";
+             v["repeat"].append("x");
+             v["repeat"].append(Json::Int64(NetworkHandler::kMaxAnswerBytes + 1));
+             scriptEcho(v);
+         }, 0, echo(), 5000, false, "answer larger than 16777216 bytes"},
         {"time-out before a late answer", [] {
              Json::Value v;
              v["action"] = "pass";

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -168,6 +169,10 @@ TEST_F(RequestManageTest, passwordSignInIsAcceptedAndKeepsTheLogin)
     EXPECT_EQ(body.back(), '\n');
     const Json::Value sent = parseJson(body);
     const std::string id = GetMachineUuid();
+    std::ifstream machine("/etc/machine-id");
+    std::string raw;
+    std::getline(machine, raw);
+    EXPECT_EQ(body.find(raw), std::string::npos) << "the system's machine id stays on the machine";
     EXPECT_EQ(sent["devinfo"]["DevID"].asString(), id);
     EXPECT_EQ(sent["devinfo"]["PhoneModel"].asString(), "PC_" + id);
     EXPECT_EQ(sent["devinfo"]["UserID"].asString(), "ann@example.com");
@@ -259,6 +264,10 @@ TEST_F(RequestManageTest, unusableSignInAnswersGiveMinusOne)
         {"HTTP 500 without JSON", "Internal Server Error", 500, nullptr},
         {"resp_code is a text", parseJson(R"({"resp_code":"0","data":{"auth_code":"x"}})"), 200, nullptr},
         {"dropped connection", "", 200, "close"},
+        {"HTTP 500 with a success body", parseJson(R"({"resp_code":0,"data":{"auth_code":"ac-500"}})"), 500, nullptr},
+        {"HTTP 403 with a success body", parseJson(R"({"resp_code":0,"data":{"auth_code":"ac-403"}})"), 403, nullptr},
+        {"garbage after the JSON", R"({"resp_code":0,"data":{"auth_code":"ac-tail"}}<html>)", 200, nullptr},
+        {"two JSON values", R"({"resp_code":0,"data":{"auth_code":"ac-two"}}{"resp_code":0})", 200, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -272,6 +281,32 @@ TEST_F(RequestManageTest, unusableSignInAnswersGiveMinusOne)
     script("/app/Login", parseJson(R"({"resp_code":0})"));
     EXPECT_EQ(login(kAnn), "0");
     EXPECT_EQ(rm()->GetAuthCode(), "");
+}
+
+TEST_F(RequestManageTest, answersNestedDeeperThanTheReaderAllowsAreUnreadableEverywhere)
+{
+    // About 5 KB: more levels than the reader takes, which makes it throw.
+    const std::string deep = R"({"resp_code":0,"data":)" + std::string(2500, '[') + std::string(2500, ']') + "}";
+    AccountInfo_t info;
+    CustomerConfigInfo_t config;
+    UpgradeInfo_t upgrade;
+    struct Row {
+        const char* path;
+        std::function<std::string()> call;
+        std::string expected;
+    } rows[] = {
+        {"/app/Login", [] { return login(kAnn); }, "-1"},
+        {"/app/GetAccountSetting", [&] { return std::to_string(rm()->GetAccountInfo(info)); }, "-1"},
+        {"/app/GetMainAccount", [] { return rm()->ReqMainAccount(kAnn.account, kAnn.country); }, ""},
+        {"/app/GetCustomerConfig", [&] { return rm()->GetCustomerConfig(config); }, "-1"},
+        {"/app/PC-application/get/v1", [&] { return rm()->GetVersionUpgrade(upgrade); }, "-1"},
+        {"/app/ChangeAccountNickName", [] { return rm()->ChangeUserNickname("Deep"); }, "-1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        script(row.path, deep);
+        EXPECT_EQ(row.call(), row.expected);
+    }
 }
 
 TEST_F(RequestManageTest, smsCodeRoadSignsInAfterTheRightCode)
@@ -588,7 +623,8 @@ TEST_F(RequestManageTest, serverRefusesForeignIdentityAndAlteredEnvelopes)
     setenv("OMBREL_DEPLOYMENT", path.c_str(), 1);
     deployment::reload();
     CustomerConfigInfo_t config;
-    EXPECT_EQ(rm()->GetCustomerConfig(config), "1");
+    // The server refuses with HTTP 403, which is a failed exchange whatever its body says.
+    EXPECT_EQ(rm()->GetCustomerConfig(config), "-1");
     EXPECT_EQ(lastRejection(), "identity header AppSecret");
     cloud().useAsDeployment();
     testsupport::removeTree(dir);

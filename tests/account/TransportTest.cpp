@@ -77,6 +77,11 @@ TEST_F(TransportTest, everyFormSendsExactlyItsHeaderLinesInOrder)
          "GET",
          {"Content-Type: application/x-www-form-urlencoded", "token:" + token, "pcv: 1.0.0", tail1, tail2, tail3},
          ""},
+        // Before the first sign-in there is no token: the line still goes out, empty.
+        {"httpsPostToken without a token", [](const QString& url) { return httpsPostToken(url, "", "{}", 0); },
+         "POST", {"Content-Type:application/json", "pcv:1.0.0", "Token:", tail1, tail2, tail3}, "{}"},
+        {"httpsGetToken without a token", [](const QString& url) { return httpsGetToken(url, ""); }, "GET",
+         {"Content-Type: application/x-www-form-urlencoded", "token:", "pcv: 1.0.0", tail1, tail2, tail3}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -135,26 +140,48 @@ TEST_F(TransportTest, missingAvatarFileFailsWithoutSending)
     EXPECT_TRUE(testsupport::logContains("httpsPost[3] Error:"));
 }
 
-TEST_F(TransportTest, answersAreReturnedWhateverTheStatus)
+TEST_F(TransportTest, onlyA2xxAnswerWithinTheLimitIsReturned)
 {
     const std::string url = cloud().url("account", "/echo");
-    Json::Value script;
-    script["listener"] = "account";
-    script["path"] = "/echo";
-    script["status"] = 500;
-    script["body"] = "{\"resp_code\":500,\"msg\":\"down\"}";
-    cloud().script(script);
-    EXPECT_EQ(httpsPost(QString::fromStdString(url), "{}"), "{\"resp_code\":500,\"msg\":\"down\"}");
-
-    script["status"] = 502;
-    script["body"] = "";
-    cloud().script(script);
-    EXPECT_EQ(httpsGetToken(QString::fromStdString(url), "tok-abcd"), "");
-
-    script["status"] = 200;
-    script["body"] = "not json";
-    cloud().script(script);
-    EXPECT_EQ(httpsPostToken(QString::fromStdString(url), "tok-abcd", "{}", 0), "not json");
+    const std::string success = "{\"resp_code\":0,\"data\":{\"main_account\":\"x\"}}";
+    struct Row {
+        const char* name;
+        int status;
+        std::string body;
+        size_t repeat;        // copies of "x" put where the body holds {repeat}
+        std::string answer;   // what the call returns
+        const char* errorLine;  // logged, or null for none
+    };
+    const Row rows[] = {
+        {"HTTP 500 with a success body", 500, success, 0, "", "E httpsPost Error:HTTP status 500"},
+        {"HTTP 403 with a success body", 403, success, 0, "", "E httpsPost Error:HTTP status 403"},
+        {"HTTP 502 without a body", 502, "", 0, "", "E httpsPost Error:HTTP status 502"},
+        {"HTTP 200 that is no JSON is for the reader to refuse", 200, "not json", 0, "not json", nullptr},
+        {"HTTP 201", 201, success, 0, success, nullptr},
+        {"an answer of five megabytes", 200, "{\"resp_code\":0,\"pad\":\"{repeat}\"}", 5u * 1024 * 1024, "",
+         "E httpsPost Error:answer larger than"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json::Value script;
+        script["listener"] = "account";
+        script["path"] = "/echo";
+        script["status"] = row.status;
+        script["body"] = row.body;
+        if (row.repeat) {
+            script["repeat"].append("x");
+            script["repeat"].append(Json::UInt64(row.repeat));
+        }
+        script["times"] = 1;
+        cloud().script(script);
+        const size_t before = testsupport::logLines().size();
+        EXPECT_EQ(httpsPost(QString::fromStdString(url), "{}"), row.answer);
+        bool logged = false;
+        const std::vector<std::string> lines = testsupport::logLines();
+        for (size_t i = before; i < lines.size(); ++i)
+            logged = logged || (row.errorLine && lines[i].rfind(row.errorLine, 0) == 0);
+        EXPECT_EQ(logged, row.errorLine != nullptr);
+    }
 }
 
 TEST_F(TransportTest, failedExchangesGiveAnEmptyAnswerAndAnErrorLine)
@@ -202,7 +229,7 @@ TEST_F(TransportTest, redirectIsNotFollowed)
     const std::string body = "{\"moved\":true}";
     accounttest::RawHttpServer server("HTTP/1.1 302 Found\r\nLocation: " + target + "\r\nContent-Length: "
                                       + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    EXPECT_EQ(httpsPost(QString::fromStdString(server.url("/app/Login")), "{}"), body);
+    EXPECT_EQ(httpsPost(QString::fromStdString(server.url("/app/Login")), "{}"), "") << "a redirect is no answer";
     EXPECT_EQ(cloud().requests("account", "/echo").size(), 0u);
 }
 

@@ -124,6 +124,24 @@ TEST_F(UserConfigTest, fileIsCompactSortedAndCarriesNoPlainSecret)
     EXPECT_FALSE(text.contains("ann@example.com"));
 }
 
+TEST_F(UserConfigTest, rememberedAccountFileIsReadableByTheUserOnly)
+{
+    const QByteArray path = QFile::encodeName(EncrptyUserConfig::ConfigFilePath());
+    for (const bool olderFileOpenToAll : {false, true}) {
+        SCOPED_TRACE(olderFileOpenToAll ? "over an older file of mode 0644" : "a new file");
+        QFile::remove(EncrptyUserConfig::ConfigFilePath());
+        if (olderFileOpenToAll) {
+            store()->SaveUserInfo(sample());
+            ASSERT_EQ(chmod(path.constData(), 0644), 0);
+        }
+        store()->SaveUserInfo(sample());
+        struct stat info {};
+        ASSERT_EQ(stat(path.constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(store()->LoadUserInfo().sAccount, "ann@example.com");
+    }
+}
+
 TEST_F(UserConfigTest, keyFileIsPrivateOutsideTheDataFolderAndKept)
 {
     store()->SaveUserInfo(sample());

@@ -59,6 +59,17 @@ TEST_F(DeploymentTest, failuresNameTheFileAndTheKey)
         {"malformed file", write("bad.json", "{\"account_server\": "), "account_server.app_id", false,
          "not valid JSON"},
         {"not an object", write("array.json", "[1, 2]"), "account_server.app_id", false, "JSON object"},
+        {"nested deeper than the reader allows",
+         write("deep.json", "{\"a\": " + std::string(1200, '[') + std::string(1200, ']') + "}"),
+         "account_server.app_id", false, "not valid JSON"},
+        {"a plain-http account server", write("http1.json", R"({"account_server": {"regions": {"eu": "http://h"}}})"),
+         "account_server.regions.eu", false, "not an https:// address"},
+        {"a plain-http gateway",
+         write("http2.json", R"({"cloud": {"regions": {"cn": {"api_gateway": "http://h", "channel": "mqtts://h:1"}}}})"),
+         "cloud.regions.cn.api_gateway", false, "not an https:// address"},
+        {"a plain-http account service",
+         write("http3.json", R"({"cloud": {"regions": {"na": {"account_service": "HTTP://h"}}}})"),
+         "cloud.regions.na.account_service", false, "not an https:// address"},
         {"missing key", write("good.json", kGood), "account_server.app_secret", true, "is missing"},
         {"wrong type", write("good2.json", kGood), "account_server.regions", true, "is not a text"},
     };
@@ -74,6 +85,14 @@ TEST_F(DeploymentTest, failuresNameTheFileAndTheKey)
         EXPECT_NE(error.find(row.mentions), std::string::npos) << row.what << ": " << error;
         EXPECT_EQ(settings->string(row.key), "") << row.what;
     }
+}
+
+TEST_F(DeploymentTest, addressesWithoutSecretsMayBePlainHttp)
+{
+    auto settings = Settings::loadFile(write("probe.json", R"({"reachability": {"probe_url": "http://example.net/"},
+        "cloud": {"regions": {"cn": {"api_gateway": "https://g", "channel": "mqtts://c:1"}}}})"));
+    ASSERT_TRUE(settings->ok()) << settings->error();
+    EXPECT_EQ(settings->string("reachability.probe_url"), "http://example.net/");
 }
 
 TEST_F(DeploymentTest, environmentChoosesTheFile)

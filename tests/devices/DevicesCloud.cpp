@@ -39,7 +39,8 @@ bool startSession(const std::string& scenarioPath, std::string* error)
 {
     g_shared = new Shared;
     g_shared->home = std::make_unique<testsupport::TempHome>();
-    g_shared->app = std::make_unique<QCoreApplication>(g_argc, g_argv);
+    if (QCoreApplication::instance() == nullptr)
+        g_shared->app = std::make_unique<QCoreApplication>(g_argc, g_argv);
     g_shared->cloud = testsupport::TestCloud::start(error);
     if (!g_shared->cloud)
         return false;

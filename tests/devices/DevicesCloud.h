@@ -25,7 +25,7 @@ extern const Account kBob;   // no devices
 extern const Account kCarl;  // 120 devices
 
 // Sets all of the above up once per program; everything stays until the process ends,
-// since SDK threads may still run.
+// since SDK threads may still run. A widget program keeps its own application object.
 bool startSession(const std::string& scenarioPath, std::string* error);
 testsupport::TestCloud& cloud();
 

@@ -60,6 +60,8 @@ TEST_F(IotModelTest, lookupOfUnknownIdGivesDefaultRecord)
 {
     const Iot_DeviceInfo d = model.GetDeviceInfo("nope");
     EXPECT_TRUE(d.sIotId.isEmpty());
+    EXPECT_TRUE(model.FindDeviceInfo("nope").sIotId.isEmpty());
+    EXPECT_TRUE(model.FindDeviceInfo("nope").sProductKey.isEmpty());
     EXPECT_EQ(d.nStatus, 1);
     EXPECT_EQ(d.nOwned, 1);
     EXPECT_EQ(d.nChannelNum, -1);
@@ -79,6 +81,8 @@ TEST_F(IotModelTest, searchOrderPutsTopLevelBeforeItsSubDevicesAndStatusChangesA
     model.AddDevice(recorder("nvr", {"dup"}));
     model.AddDevice(top);
     EXPECT_EQ(model.GetDeviceInfo("dup").sDeviceName, "nvrIPC1");  // earlier device's channel first
+    EXPECT_EQ(model.FindDeviceInfo("dup").sDeviceName, "nvrIPC1");
+    EXPECT_EQ(model.FindDeviceInfo("nvr").vecSubDev.size(), 1);
 
     model.SetDeviceStatus("dup", 3, 77);
     const QVector<Iot_DeviceInfo> list = model.GetDeviceList();

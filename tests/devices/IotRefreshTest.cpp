@@ -2,6 +2,7 @@
 // sends, paging, races with logouts and newer refreshes, and the updates between refreshes.
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "BL_IotManage.h"
 #include "DevicesCloud.h"
 #include "IotModel.h"
+#include "LogCapture.h"
 #include "ParvexMgr.h"
 #include "QtPrinters.h"
 
@@ -258,6 +260,123 @@ TEST_F(IotRefreshTest, accountWithMoreThanOnePageIsFetchedWhole)
     EXPECT_EQ(requests("account", kCloudState).size(), 120u);
     for (const Iot_DeviceInfo& d : model()->GetDeviceList())
         EXPECT_TRUE(d.bPropertyReady) << d.sIotId.toStdString();
+}
+
+// A list page of Carl's generated cameras, by number, in the given order (repeats allowed).
+Json::Value bulkPage(const std::vector<int>& numbers)
+{
+    Json::Value page;
+    page["data"] = Json::arrayValue;
+    for (int n : numbers) {
+        Json::Value d;
+        char id[16];
+        std::snprintf(id, sizeof id, "bulk-%03d", n);
+        d["iotId"] = id;
+        d["productKey"] = "pkCam";
+        d["categoryKey"] = "Camera";
+        d["deviceName"] = std::string("bulkCam") + (id + 5);
+        d["status"] = 1;
+        d["owned"] = 1;
+        page["data"].append(d);
+    }
+    return page;
+}
+
+// count numbers from first on, then nPadding times number 0 (a page filled up with a repeat).
+std::vector<int> numbersFrom(int first, int count, int nPadding = 0)
+{
+    std::vector<int> out;
+    for (int n = 0; n < count; ++n)
+        out.push_back(first + n);
+    out.insert(out.end(), nPadding, 0);
+    return out;
+}
+
+TEST_F(IotRefreshTest, pagingStopsAtAPageWithNothingNewAndListsEveryIdOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> pages;  // scripted pages, in order; the cloud's own after them
+        int nRequests;                        // list requests the refresh sends
+        int nListed;                          // distinct devices in the end
+    };
+    const std::vector<Case> cases = {
+        {"a full page answered again", {numbersFrom(0, 100), numbersFrom(0, 100)}, 2, 100},
+        {"a page with some new ids, then the same page again",
+         {numbersFrom(0, 100), numbersFrom(60, 60, 40), numbersFrom(60, 60, 40)}, 3, 120},
+        {"one id a hundred times, then the cloud's own second page",
+         {std::vector<int>(100, 7)}, 2, 21},
+    };
+    signInOnce(kCarl);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model()->ClearAccount();
+        cloud().clearRequests();
+        // The cloud uses the newest scripted answer first: the last page goes in first.
+        Json::Value answers(Json::arrayValue);
+        for (auto numbers = c.pages.rbegin(); numbers != c.pages.rend(); ++numbers) {
+            Json::Value a;
+            a["path"] = kList;
+            a["code"] = 200;
+            a["data"] = bulkPage(*numbers);
+            a["times"] = 1;
+            answers.append(a);
+        }
+        cloud().control("/control/gateway/answer", answers);
+        auto bl = controller();
+        QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
+        bl->UpdateDeviceList();
+        ASSERT_TRUE(announced.wait(15000));
+        const QStringList ids = topLevelIds();
+        EXPECT_EQ(ids.size(), c.nListed);
+        EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), c.nListed);
+        EXPECT_EQ(int(requests("gateway", kList).size()), c.nRequests);
+        const Json::Value props = requests("gateway", kProps);
+        EXPECT_EQ(int(props.size()), c.nListed) << "one properties request per device";
+    }
+}
+
+TEST_F(IotRefreshTest, refreshWritesItsLogLinesInTheirOwnWords)
+{
+    signInOnce(kAnn);
+    auto bl = controller();
+    // One failed transfer of each kind (an HTTP error), so every failure line is written.
+    const std::pair<const char*, const char*> failing[] = {
+        {"gateway", kStatus}, {"gateway", kProps}, {"account", kHideOwn}, {"account", kShare}};
+    for (const auto& [listener, path] : failing) {
+        Json::Value broken;
+        broken["listener"] = listener;
+        broken["path"] = path;
+        broken["status"] = 503;
+        broken["body"] = "";
+        broken["times"] = 1;
+        cloud().script(broken);
+    }
+    refuseGateway(kProps, 500, 1);
+    refreshAndSettle(*bl, 23);
+
+    struct Line {
+        const char* what;
+        const char* text;
+    };
+    const Line lines[] = {
+        {"status answer", "I queryDevOfflineTime response: {"},
+        {"status transfer failed", "I queryDevOfflineTime Failed code="},
+        {"properties answer", "I getIotProperties cam-own Response: {"},
+        {"properties refused", "I getThingProperties error, response code :500"},
+        {"properties transfer failed", "E POST FAIL getIotProperties Failed code="},
+        {"visibility query failed", "W slot_CheckHide startRequest error for checkNVRHideState :"},
+        {"permission query failed", "W startRequest error occurred for updateSharedPermissions: "},
+        {"permission answer code", "I startRequest for updateSharedPermissions : resp_code = 0"},
+        {"cloud-storage answer code", "I startRequest for GetCloudStorageStatus resp_code = 0 sIotId:cam-own"},
+        {"channel naming", "I       Update DeviceName [child] PhotoName:"},
+        {"all nine permissions", "I Permission IotId: nvr-shared, cloud_storage: 1, nightVision: 0, shelter: 0, "
+                                 "osd: 0, dev_manage: 0, light: 0, voice: 0, playback: 0, video_control: 1"},
+    };
+    for (const Line& line : lines) {
+        EXPECT_TRUE(waitUntil([&] { return testsupport::logContains(line.text); }, 5000))
+            << line.what << ": " << line.text;
+    }
 }
 
 TEST_F(IotRefreshTest, secondRequestWhileLoadingSendsNothing)

@@ -70,7 +70,7 @@ TEST(DeviceManageCloud, rebootIsSentWhereTheAccountMayManageAndRefusedBeforeSend
         {"shared with the management right: sent and answered", "shared-managed", true, 1, "Reboot resp: {}"},
         {"shared without the right: refused here, nothing sent", "shared-cam", false, 0,
          "Reboot refused: the device shared-cam is shared without the device-management right"},
-        {"the cloud knows better than a stale model: its refusal is only logged", "stale-owned", true, 0,
+        {"the cloud knows better than a stale model: its refusal is logged and reported", "stale-owned", true, 0,
          "Reboot failed, code=403 message=no permission to manage this shared device"},
     };
     for (const Row& row : rows) {

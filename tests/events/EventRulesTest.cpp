@@ -163,6 +163,9 @@ TEST(EventPage, timeWithoutZoneIsUtcAndAnUnreadableTimeLeavesTheTimeFieldsEmpty)
     EXPECT_EQ(parsed.vecKept[1].sShowTime, "");
     EXPECT_EQ(parsed.vecKept[1].nTime, 0);
     EXPECT_EQ(UtcSeconds("2024-03-05T01:30:00.750Z"), utcMs("2024-03-05T01:30:00") / 1000);
+    EXPECT_EQ(UtcMs("2024-03-05T01:30:00.750"), utcMs("2024-03-05T01:30:00") + 750);
+    EXPECT_EQ(UtcMs("2024-03-05T09:30:00+08:00"), utcMs("2024-03-05T01:30:00"));
+    EXPECT_EQ(UtcMs("yesterday"), 0);
 }
 
 }  // namespace

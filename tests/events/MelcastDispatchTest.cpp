@@ -104,6 +104,19 @@ TEST(MelcastDispatch, eachPushKindBecomesItsSignal)
         {"device id not a text", R"({"method":"thing.status","params":{"iotId":12,"status":{"value":1}}})", ""},
         {"binding notice without a device id",
          R"({"method":"_thing.event.notify","params":{"identifier":"awss.BindNotify","value":{"owned":1}}})", ""},
+        // Times beyond the 64-bit range: the push is dropped, never converted.
+        {"status time 1e300", R"({"method":"thing.status","params":{"iotId":"d7","status":{"value":1,"time":1e300}}})",
+         ""},
+        {"status time -1e300", R"({"method":"thing.status","params":{"iotId":"d7","status":{"value":1,"time":-1e300}}})",
+         ""},
+        {"alert time 1e19", R"({"method":"thing.events","params":{"iotId":"d7","type":"alert","name":"x","time":1e19}})",
+         ""},
+        {"one property item with a time out of range drops only that item",
+         R"({"method":"thing.properties","params":{"iotId":"d7","items":{"PtzSpeed":{"value":2,"time":1e300},"Get_PTZ_Status":{"value":1,"time":4}}}})",
+         "sig_PTZ_Status(d7,1,4)"},
+        {"a time near the range's end still reads",
+         R"({"method":"thing.status","params":{"iotId":"d7","status":{"value":3,"time":9.1e18}}})",
+         "sig_UpdateDeviceState(d7,3,9100000000000000000)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);

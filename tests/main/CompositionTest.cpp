@@ -26,10 +26,22 @@
 #include "Common/Translate.h"
 #include "MainTestSupport.h"
 #include "ChildProcess.h"
+#include "LogCapture.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UiKit.h"
 
 namespace fs = std::filesystem;
+
+// The compiled-in images and translations out of reach, and back.
+static void dropLookResources()
+{
+    Q_CLEANUP_RESOURCE(look_resources);
+}
+
+static void restoreLookResources()
+{
+    Q_INIT_RESOURCE(look_resources);
+}
 
 namespace {
 
@@ -59,6 +71,19 @@ TEST(CompositionTest, theChosenLanguageIsInstalledAndGoesWithTheRoot)
         root.reset();
         EXPECT_EQ(trKey("Login Btn"), "Login Btn") << "the translator goes with the root";
     }
+}
+
+TEST(CompositionTest, aTranslationThatDoesNotLoadIsLoggedAndTheWindowsShowTheirKeys)
+{
+    maintest::cloud();
+    dropLookResources();
+    const testsupport::LogMark mark;
+    auto root = std::make_unique<WindowManage>(LANGUAGE_ENGLISH, maintest::quickTiming());
+    EXPECT_EQ(trKey("Login Btn"), "Login Btn");
+    QThreadPool::globalInstance()->waitForDone();
+    root.reset();
+    restoreLookResources();
+    EXPECT_TRUE(mark.contains("The translation :/trans/translate/Navlo_en_US.qm.qm did not load."));
 }
 
 void writeAged(const std::string& path, int days)

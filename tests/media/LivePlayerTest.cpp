@@ -56,30 +56,30 @@ TEST_F(LivePlayerTest, startBuffersThenPlaysWithinTwoSeconds)
     ASSERT_GE(order.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5), expected);
     EXPECT_GE(events.firstFrameMs, 0);
-    EXPECT_EQ(live.player->getVideoWidth(), 640);
-    EXPECT_EQ(live.player->getVideoHeight(), 360);
+    EXPECT_EQ(live.player->getVideoWidth(), 1280);
+    EXPECT_EQ(live.player->getVideoHeight(), 720);
     EXPECT_EQ(live.player->getConnectType(), 2);
     std::string stats = live.player->getStatisticsInfo();
     EXPECT_NE(stats.find("h264"), std::string::npos) << stats;
     EXPECT_EQ(stats.find("cam01"), std::string::npos) << "no address in the statistics: " << stats;
 }
 
-TEST_F(LivePlayerTest, largeStreamTypeGivesTheLargePicture)
+TEST_F(LivePlayerTest, smoothStreamTypeGivesTheSmallPicture)
 {
     Events events;
     LivePlayer live(events);
     ASSERT_EQ(live.start("cam02", 1), 0);
     ASSERT_TRUE(events.waitState(kZyStatePlaying, 3000));
-    EXPECT_EQ(live.player->getVideoWidth(), 1280);
-    EXPECT_EQ(live.player->getVideoHeight(), 720);
+    EXPECT_EQ(live.player->getVideoWidth(), 640);
+    EXPECT_EQ(live.player->getVideoHeight(), 360);
 }
 
 TEST_F(LivePlayerTest, framePlanesEqualAnIndependentDecodeOfTheClip)
 {
     const int w = 640, h = 360;
     const size_t frameBytes = static_cast<size_t>(w) * h * 3 / 2;
-    std::string raw = tempPath("live-sq.yuv");
-    ASSERT_FALSE(run("ffmpeg -v error -y -i '" + mediaFile("live-sq.flv") + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw
+    std::string raw = tempPath("live-smooth.yuv");
+    ASSERT_FALSE(run("ffmpeg -v error -y -i '" + mediaFile("live-smooth.flv") + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw
                      + "' && echo ok")
                      .empty());
     std::ifstream in(raw, std::ios::binary);
@@ -104,7 +104,7 @@ TEST_F(LivePlayerTest, framePlanesEqualAnIndependentDecodeOfTheClip)
         }
         live.player->releaseVideoFrame();
     };
-    ASSERT_EQ(live.start("cam03"), 0);
+    ASSERT_EQ(live.start("cam03", 1), 0);
     ASSERT_TRUE(events.waitFor([&] { return events.frames.size() >= 40; }, 5000));
     live.player->stop();
     std::lock_guard<std::mutex> lock(grabbedMutex);
@@ -193,6 +193,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorRow{"certificateForAnotherHost", "cam01", "wrong_host", kZyErrorTls, kZySubTlsVerify},
                       ErrorRow{"hangingServer", "hang01", "media", kZyErrorConnect, kZySubConnect}),
     [](const ::testing::TestParamInfo<ErrorRow>& info) { return std::string(info.param.name); });
+
+TEST_F(LivePlayerTest, redirectToPlainHttpFailsAsTlsAndSendsNothingInClear)
+{
+    Events events;
+    LivePlayer live(events);
+    ASSERT_EQ(live.start("insecure01"), 0);
+    ASSERT_TRUE(events.waitState(kZyStateEnded, 5000));
+    {
+        auto guard = events.lock();
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, kZyErrorTls);
+        EXPECT_EQ(events.errors[0].subCode, kZySubTlsVerify);
+    }
+    EXPECT_EQ(mediaStats()["plain_requests"].size(), 0u) << mediaStats().toStyledString();
+}
 
 TEST_F(LivePlayerTest, refusedConnectionIsARetryableConnectFailure)
 {
@@ -325,7 +340,7 @@ TEST_F(LivePlayerTest, snapshotBeforeAnyPictureFailsThenWritesAJpegAtStreamSize)
     EXPECT_EQ(live.player->getVideoFrame(&frame, 0), kZyNoFrame);
     EXPECT_EQ(frame.data, nullptr);
     live.player->releaseVideoFrame();
-    ASSERT_EQ(live.start("cam10"), 0);
+    ASSERT_EQ(live.start("cam10", 1), 0);
     ASSERT_TRUE(events.waitState(kZyStatePlaying, 3000));
     ASSERT_EQ(live.player->snapshot(path.c_str(), 0), 0);
     Probe p = probe(path);

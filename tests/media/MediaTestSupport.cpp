@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
+#include "MediaSetup.h"
 #include "TempHome.h"
-#include "deployment/Deployment.h"
 
 namespace mediatest {
 
@@ -62,25 +63,7 @@ Json::Value mediaStats()
 
 void configure(const std::string& liveListener)
 {
-    cloud();
-    auto settings = deployment::current();
-    ZyMediaConfig config;
-    config.liveTemplate = settings->string("media.live");
-    config.cloudRecordTemplate = settings->string("media.cloud_record");
-    config.sdRecordTemplate = settings->string("media.sd_record");
-    config.talkTemplate = settings->string("media.talk");
-    config.caFile = settings->string("tls.ca_bundle");
-    config.openTimeoutMs = 4000;
-    config.stallTimeoutMs = 3000;
-    config.captureFormat = "lavfi";
-    config.captureDevice = "sine=frequency=600:sample_rate=8000";
-    if (liveListener != "media") {
-        std::string from = std::to_string(cloud().port("media"));
-        std::string to = std::to_string(cloud().port(liveListener));
-        for (std::string* tpl : {&config.liveTemplate, &config.talkTemplate})
-            tpl->replace(tpl->find(from), from.size(), to);
-    }
-    zyMediaConfigure(config);
+    testsupport::configureMedia(cloud(), liveListener);
 }
 
 int closedPort()
@@ -98,15 +81,7 @@ int closedPort()
 
 std::string run(const std::string& command)
 {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    return pclose(pipe) == 0 ? out : std::string();
+    return testsupport::commandOutput(command);
 }
 
 Probe probe(const std::string& path)

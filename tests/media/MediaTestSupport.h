@@ -23,8 +23,7 @@ const Json::Value& mediaInfo();
 std::string mediaFile(const std::string& name);
 Json::Value mediaStats();
 
-// zymedia configured from the cloud's deployment.json with short test time-outs; the live
-// template may be pointed at another listener (e.g. "untrusted").
+// zymedia configured from this program's cloud (testsupport::configureMedia).
 void configure(const std::string& liveListener = "media");
 // A loopback port on which nothing listens.
 int closedPort();

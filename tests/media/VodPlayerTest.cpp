@@ -86,6 +86,21 @@ TEST_F(VodPlayerTest, unknownRecordingIsNotFound)
     EXPECT_EQ(events.errors[0].subCode, 404);
 }
 
+TEST_F(VodPlayerTest, recordingRedirectedToPlainHttpFailsAsTls)
+{
+    Events events;
+    VodPlayer vod(events);
+    vod.player->setCloudSource("insecure01", firstRecording("insecure01").c_str(), 0);
+    ASSERT_EQ(vod.player->start(), 0);
+    ASSERT_TRUE(events.waitState(kZyStateEnded, 5000));
+    {
+        auto guard = events.lock();
+        ASSERT_EQ(events.errors.size(), 1u);
+        EXPECT_EQ(events.errors[0].code, kZyErrorTls);
+    }
+    EXPECT_EQ(mediaStats()["plain_requests"].size(), 0u) << mediaStats().toStyledString();
+}
+
 TEST_F(VodPlayerTest, pauseFreezesTheClockAndResumeGoesOnFromThere)
 {
     Events events;
@@ -234,4 +249,26 @@ TEST_F(VodPlayerTest, finishStopLeavesNoThreadBehind)
     vod.player->finishStop();
     EXPECT_EQ(threadCount(), baseline);
     EXPECT_EQ(events.stateCount(kZyStateIdle), 1);
+}
+
+TEST_F(VodPlayerTest, aRecordingCutOffHalfWayIsALossNeverACompletion)
+{
+    Json::Value rec;
+    rec["fileName"] = "cut.mp4";
+    rec["beginTimeUTC"] = "2024-03-01T10:00:00Z";
+    rec["endTimeUTC"] = "2024-03-01T10:00:06Z";
+    rec["cut"] = true;
+    Json::Value scenario;
+    scenario["media"]["recordings"]["cutcam"].append(rec);
+    cloud().loadScenario(scenario);
+
+    Events events;
+    VodPlayer vod(events);
+    vod.player->setCloudSource("cutcam", "cut.mp4", 0);
+    ASSERT_EQ(vod.player->start(), 0);
+    ASSERT_TRUE(events.waitState(kZyStateEnded, 10000));
+    auto guard = events.lock();
+    EXPECT_EQ(events.completions, 0);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_EQ(events.errors[0].code, kZyErrorStreamLost);
 }

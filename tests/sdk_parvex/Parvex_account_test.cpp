@@ -108,6 +108,48 @@ TEST_F(Account, signInWithUsedEmptyOrUnknownCodeIsRefused) {
     }
 }
 
+TEST_F(Account, onlyAWholeJsonAnswerWithA2xxStatusSignsIn) {
+    const std::string session =
+        R"({"code":200,"data":{"identityId":"id-x","iotToken":"tok-x","refreshToken":"ref-x","iotTokenExpire":7200}})";
+    struct Row {
+        const char* name;
+        int status;
+        std::string body;
+        const char* repeat;  // text put where the body holds {repeat}, a million times
+        bool signsIn;
+    };
+    const Row rows[] = {
+        {"HTTP 500 with a session body", 500, session, nullptr, false},
+        {"HTTP 403 with a session body", 403, session, nullptr, false},
+        {"HTTP 302 with a session body", 302, session, nullptr, false},
+        {"trailing garbage after the JSON", 200, session + "<html>", nullptr, false},
+        {"two JSON values", 200, session + session, nullptr, false},
+        {"an answer of two megabytes", 200,
+         R"({"code":200,"pad":"{repeat}","data":{"identityId":"id-x","iotToken":"tok-x","refreshToken":"ref-x","iotTokenExpire":7200}})",
+         "xx", false},
+        {"the same session with 200 and blanks after it", 200, session + " \n", nullptr, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json::Value script;
+        script["listener"] = "auth";
+        script["path"] = "/account/session/create";
+        script["status"] = row.status;
+        script["body"] = row.body;
+        if (row.repeat) {
+            script["repeat"].append(row.repeat);
+            script["repeat"].append(1000000);
+        }
+        script["times"] = 1;
+        sdktest::cloud().script(script);
+        SignInResult result;
+        getSharedTavrin()->loginByAuthCode("any-code", &result);
+        ASSERT_TRUE(result.wait());
+        EXPECT_EQ(result.code() == 0, row.signsIn) << result.code();
+    }
+    sdktest::signOut();  // the scripted session is none the cloud knows
+}
+
 TEST_F(Account, refusedTokenIsRefreshedOnceForABurstOfRequests) {
     std::string error;
     ASSERT_TRUE(sdktest::signIn("carol", &error)) << error;

@@ -76,7 +76,6 @@ TEST_F(Client, answersAreParsedByTheirCode) {
         {"200 with data", "/a/ok", "1.0.0", R"({"code":200,"data":{"b": [1, 2], "c":"x"}})", 200, "", "", R"({"b":[1,2],"c":"x"})", false},
         {"200 without data", "/a/nodata", "1.0.0", R"({"code":200,"message":"success"})", 200, "", "", "", false},
         {"500 with message", "/a/err", "1.0.0", R"({"code":500,"message":"boom","data":{"x":1}})", 500, "boom", "", "", false},
-        {"no code keeps the transport's", "/a/nocode", "1.0.0", R"({"data":{"x":1}})", 200, "", "", "", false},
         {"401 tells the account service", "/thing/properties/get", "1.0.2", R"({"code":401,"message":"m","localizedMsg":"l"})", 401, "m", "l", "", true},
         {"29003 tells the account service", "/thing/status/get", "1.0.4", R"({"code":29003,"message":"m"})", 29003, "m", "", "", true},
         {"29003 on a vision path does not", "/vision/customer/event/query", "2.1.5", R"({"code":29003,"message":"m"})", 29003, "m", "", "", false},
@@ -101,6 +100,36 @@ TEST_F(Client, answersAreParsedByTheirCode) {
         sdktest::answerOk("/a/next", 1, okData());
         EXPECT_TRUE(postOne(sdktest::request("/a/next")).answered);
         EXPECT_EQ(refreshCount(), refreshesBefore + (row.tellsAccountService ? 1 : 0));
+    }
+}
+
+TEST_F(Client, answerWithoutAWholeCodeIsAFailureNeverSuccess) {
+    struct Row {
+        const char* name;
+        const char* body;
+    };
+    const Row rows[] = {
+        {"empty object", "{}"},
+        {"null", "null"},
+        {"array", "[]"},
+        {"bare text", R"("done")"},
+        {"data but no code", R"({"data":{"x":1}})"},
+        {"fraction", R"({"code":200.9,"data":{"x":1}})"},
+        {"code as text", R"({"code":"200","data":{"x":1}})"},
+        {"code beyond an int", R"({"code":1e300})"},
+        {"code true", R"({"code":true})"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json::Value answer;
+        answer["path"] = "/a/nocode";
+        answer["body"] = row.body;
+        answer["times"] = 1;
+        sdktest::scriptAnswer(answer);
+        const auto outcome = postOne(sdktest::request("/a/nocode"));
+        EXPECT_FALSE(outcome.answered) << "answered with code " << outcome.response.code;
+        EXPECT_EQ(outcome.failure.code, IOT_ERR_RESPONSE_NO_CODE);
+        EXPECT_FALSE(outcome.failure.message.empty());
     }
 }
 
@@ -337,6 +366,42 @@ TEST_F(Client, callbackObjectVariantReceivesTheAnswer) {
     EXPECT_EQ(receiver.done.all().at(0).response.data, R"({"ok":true})");
     for (const std::string& line : sdktest::logLines()) {
         EXPECT_EQ(line.find("secretKey"), std::string::npos) << line;
+    }
+}
+
+TEST_F(Client, requestsAndAnswersNamingACredentialInAnyCaseAreLoggedAsTheMask) {
+    struct Row {
+        const char* name;
+        const char* params;  // request parameters
+        const char* data;    // answer data
+        const char* value;   // must not reach the log
+    };
+    const Row rows[] = {
+        {"password in the request", R"({"password":"pw-7c1e"})", R"({"ok":1})", "pw-7c1e"},
+        {"authCode in the request", R"({"authCode":"ac-51d0"})", R"({"ok":1})", "ac-51d0"},
+        {"refreshToken in the answer", "{}", R"({"refreshToken":"rt-93b2"})", "rt-93b2"},
+        {"iotToken in the answer", "{}", R"({"iotToken":"it-0f44"})", "it-0f44"},
+        {"upper-case PASSWORD", R"({"PASSWORD":"pw-e2a9"})", R"({"ok":1})", "pw-e2a9"},
+        {"mixed-case Secret", "{}", R"({"clientSECRET":"cs-6d17"})", "cs-6d17"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json::Value answer;
+        answer["path"] = "/masked/words";
+        answer["body"] = std::string(R"({"code":200,"data":)") + row.data + "}";
+        answer["times"] = 2;
+        sdktest::scriptAnswer(answer);
+        EXPECT_TRUE(postOne(sdktest::request("/masked/words", row.params)).answered);
+        // The callback-object variant logs the parameters before and after the token.
+        struct Receiver final : IParvexCallback {
+            void onFailure(const IotRequest* r, const IotException* e) override { done.failure()(r, e); }
+            void onResponse(const IotRequest* r, const IotResponse* a) override { done.answer()(r, a); }
+            Completions done;
+        } receiver;
+        IotRequest viaObject = sdktest::request("/masked/words", row.params);
+        client->post(viaObject, &receiver);
+        ASSERT_TRUE(receiver.done.waitFor(1));
+        for (const std::string& line : sdktest::logLines()) EXPECT_EQ(line.find(row.value), std::string::npos) << line;
     }
 }
 

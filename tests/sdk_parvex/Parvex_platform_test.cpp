@@ -133,8 +133,14 @@ TEST(Platform, sdkCacheIsPrivateAtomicAndNeverHoldsTheSecret) {
     EXPECT_NE(stat((file + ".tmp").c_str(), &info), 0) << "no temporary file left";
     EXPECT_EQ(readFile(file).find(config.appSecret), std::string::npos);
 
-    std::ofstream(file) << "{broken";
-    EXPECT_EQ(cache->readFormPlatformCache("country_code"), "");
+    // Unreadable files start an empty cache, also one nested deeper than the reader allows
+    // (it throws there), and the next write replaces them.
+    for (const std::string& broken : {std::string("{broken"), "{\"a\":" + std::string(1500, '[') + std::string(1500, ']') + "}"}) {
+        std::ofstream(file) << broken;
+        EXPECT_EQ(cache->readFormPlatformCache("country_code"), "");
+        ASSERT_TRUE(cache->writeToPlatformCache("country_code", "FR"));
+        EXPECT_EQ(cache->readFormPlatformCache("country_code"), "FR");
+    }
     cache->setSmartInitConfig(IotSmartInitConfig());
     cache->setCacheFile("");
 }

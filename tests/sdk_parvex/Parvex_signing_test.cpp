@@ -141,6 +141,18 @@ TEST_F(Signing, parametersThatAreNotJsonAreLeftOutAndTheRequestIsStillSent) {
     EXPECT_EQ(body.find("\"params\""), std::string::npos) << body;
 }
 
+TEST_F(Signing, pathWithAQueryIsSignedAsGivenAndAccepted) {
+    const size_t refusedBefore = sdktest::gatewayRejections().size();
+    sdktest::answerOk("/test/query", 1);
+    Completions done;
+    IotRequest request = sdktest::request("/test/query?tag=a%20b&n=1");
+    client->post(request, done.failure(), done.answer());
+    ASSERT_TRUE(done.waitFor(1));
+    EXPECT_TRUE(done.all().at(0).answered) << done.all().at(0).failure.message;
+    EXPECT_EQ(logged(request.id)["query"].asString(), "tag=a%20b&n=1");
+    EXPECT_EQ(sdktest::gatewayRejections().size(), refusedBefore) << sdktest::gatewayRejections().toStyledString();
+}
+
 TEST_F(Signing, twoRequestsInOneSecondDifferInNonceAndSignature) {
     FixedOwner owner;
     HttpUtil http(&owner);

@@ -106,6 +106,54 @@ TEST_F(Transport, refusedAndBrokenTransfersEndAsFailures) {
     EXPECT_EQ(outcome.failure.code, -CURLE_COULDNT_CONNECT) << outcome.failure.message;
 }
 
+TEST_F(Transport, plainHttpIsRefusedBeforeAnythingIsSent) {
+    for (int protocol : {1, 2}) {
+        SCOPED_TRACE(protocol);
+        IotRequest request = sdktest::request("/t/plain");
+        request.protocol = protocol;
+        request.host = hostOf("gateway");
+        Completions done;
+        client->post(request, done.failure(), done.answer());
+        ASSERT_TRUE(done.waitFor(1));
+        const auto outcome = done.all().at(0);
+        EXPECT_FALSE(outcome.answered);
+        EXPECT_EQ(outcome.failure.code, IOT_ERR_PLAIN_HTTP) << outcome.failure.message;
+    }
+    EXPECT_EQ(sdktest::cloud().requests("gateway", "/t/plain").size(), 0u);
+}
+
+TEST_F(Transport, answerBeyondTheLimitIsAbortedAsAFailure) {
+    struct Row {
+        const char* name;
+        size_t padding;  // bytes of the "data" text
+        bool answered;
+    };
+    const size_t limit = AsyncHttpRequest::kMaxAnswerBytes;
+    const Row rows[] = {
+        {"well under the limit", limit / 2, true},
+        {"just over the limit", limit, false},
+        {"fifty megabytes", 50u * 1024 * 1024, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Json::Value script;
+        script["listener"] = "gateway";
+        script["path"] = "/t/large";
+        script["body"] = R"({"code":200,"data":"{repeat}"})";
+        script["repeat"].append("x");
+        script["repeat"].append(Json::UInt64(row.padding));
+        script["times"] = 1;
+        sdktest::cloud().script(script);
+        const auto outcome = postTo("", "/t/large");
+        EXPECT_EQ(outcome.answered, row.answered) << outcome.failure.message;
+        if (row.answered) {
+            EXPECT_EQ(outcome.response.data.size(), row.padding + 2);
+        } else {
+            EXPECT_EQ(outcome.failure.code, IOT_ERR_RESPONSE_TOO_LARGE) << outcome.failure.message;
+        }
+    }
+}
+
 TEST_F(Transport, requestTheGatewayRefusesFailsWithItsReason) {
     // Signed with a key the gateway does not know: its verifier refuses with HTTP 400.
     const std::string key = getSharedPlatformImpl()->getAppKey();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -228,6 +230,46 @@ TEST_F(ConfigMgrTest, mediaFileNamesFollowTheDevice)
         EXPECT_GE(stamp.toSecsSinceEpoch(), before.toSecsSinceEpoch() - 1);
         EXPECT_LE(stamp.toSecsSinceEpoch(), QDateTime::currentDateTime().toSecsSinceEpoch());
     }
+}
+
+TEST_F(ConfigMgrTest, longOrBidiDeviceNamesGiveFilesThatCanBeCreated)
+{
+    struct Row {
+        const char* what;
+        QString photoName;
+        QString startsWith;  // the name begins so
+    };
+    const QString han = QString(100, QChar(0x4E2D));                           // 3 bytes each in UTF-8
+    const QString emoji = QString::fromUcs4(std::vector<uint>(80, 0x1F4F7).data(), 80);  // 4 bytes each
+    const Row rows[] = {
+        {"a device type of 230 characters", QString(230, 'T'), QString(150, 'T')},
+        {"300 bytes of CJK characters", han, han.left(60)},
+        {"characters outside the basic plane, never split", emoji, emoji.left(40)},
+        {"a right-to-left override", QString::fromUtf8("cam\u202Egpj.exe"), "cam_gpj.exe-"},
+        {"an isolate and a zero-width space", QString::fromUtf8("a\u2066b\u200Bc"), "a_b_c-"},
+    };
+    config()->LoadConfig();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        config()->SetDeviceLookup([&](const QString&) {
+            DeviceFileName_t device;
+            device.sPhotoName = row.photoName;
+            device.sPhotoUUID = "A1B2";
+            return device;
+        });
+        const QString path = config()->MakeSnapshotFilePath("any");
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_TRUE(name.startsWith(row.startsWith)) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(".jpg")) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), 255);
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "cut between characters";
+        for (uint c : name.toUcs4())
+            EXPECT_NE(QChar::category(c), QChar::Other_Format) << std::hex << c;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        file.remove();
+    }
+    config()->SetDeviceLookup(nullptr);
 }
 
 TEST_F(ConfigMgrTest, mediaFolderIsCreatedAndNamesOfOneSecondDiffer)

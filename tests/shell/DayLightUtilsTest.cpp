@@ -33,6 +33,27 @@ TEST(DayLightUtilsTest, ruleTextSplitsIntoMonthWeekWeekdayAndHour)
     EXPECT_EQ(month, 10) << "a rule that does not parse sets nothing";
 }
 
+TEST(DayLightUtilsTest, numbersOutsideTheirRangeMakeTheRuleUnreadable)
+{
+    const char* const rules[] = {
+        "M2147483647.1.0/2",  // the window test would add 12 to it
+        "M3.1.0/-2147483648",  // and take 1 from this
+        "M13.1.0/2", "M0.1.0/2", "M3.0.0/2", "M3.6.0/2", "M3.1.7/2", "M3.1.-1/2", "M3.1.0/24",
+        "M99999999999.1.0/2",  // no int: reads as 0
+    };
+    for (const char* rule : rules) {
+        SCOPED_TRACE(rule);
+        int month = -1, week = -1, weekday = -1, hour = -1;
+        EXPECT_FALSE(DayLightUtils::getDateTimeFromMWD(rule, month, week, weekday, hour));
+        EXPECT_EQ(month, -1) << "nothing is set";
+        EXPECT_FALSE(DayLightUtils::IsInDaylightTime(at(2024, 7, 1, 12), rule, "M11.1.0/2"));
+        EXPECT_FALSE(DayLightUtils::IsInDaylightTime(at(2024, 7, 1, 12), "M3.2.0/2", rule));
+    }
+    int month = -1, week = -1, weekday = -1, hour = -1;
+    EXPECT_TRUE(DayLightUtils::getDateTimeFromMWD("M12.5.6/23", month, week, weekday, hour)) << "the range's ends";
+    EXPECT_TRUE(DayLightUtils::getDateTimeFromMWD("M1.1.0/0", month, week, weekday, hour));
+}
+
 TEST(DayLightUtilsTest, transitionIsTheWeekthWeekdayOfTheMonthInTheCurrentYear)
 {
     // Against a plain count of the weekdays of every month of this year: week 5 (or any

@@ -25,47 +25,68 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-TEST(SingleInstanceTest, lockFileIsInThePrivateRuntimeFolderOrNamedByTheUserId)
+TEST(SingleInstanceTest, lockFileIsInTheGivenFolderOnlyWhenThatIsTheUsersOwn)
 {
     testsupport::TempHome home;
-    const std::string runtime = home.path() + "/runtime";
-    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), runtime + "/Zavin_Hub.lock");
-
-    const std::string byUser = "Zavin_Hub-" + std::to_string(geteuid()) + ".lock";
-    setenv("TMPDIR", home.path().c_str(), 1);
-    // A runtime folder that others may write into does not count as the user's own.
-    fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_write);
-    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), home.path() + "/" + byUser);
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), home.path() + "/" + byUser);
-    unsetenv("TMPDIR");
-    EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub"), "/tmp/" + byUser);
+    struct Row {
+        const char* what;
+        std::string folder;
+        fs::perms mode;  // given to the folder when it exists before
+        bool usable;
+    };
+    const Row rows[] = {
+        {"the user's folder", home.path() + "/share", fs::perms::owner_all | fs::perms::group_read, true},
+        {"a missing folder is made", home.path() + "/new/share", fs::perms::none, true},
+        {"a folder others may write into", home.path() + "/open", fs::perms::all, false},
+        {"a folder the group may write into", home.path() + "/group", fs::perms::owner_all | fs::perms::group_write,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.mode != fs::perms::none) {
+            fs::create_directories(row.folder);
+            fs::permissions(row.folder, row.mode);
+        }
+        EXPECT_EQ(osapi::SingleInstance::lockPath("Zavin_Hub", row.folder), row.folder + "/Zavin_Hub.lock");
+        osapi::SingleInstance instance("Zavin_Hub", row.folder);
+        EXPECT_EQ(instance.tryAcquire(), row.usable);
+        EXPECT_EQ(fs::exists(row.folder + "/Zavin_Hub.lock"), row.usable);
+        if (row.mode == fs::perms::none) {
+            EXPECT_EQ(fs::status(row.folder).permissions(), fs::perms::owner_all) << "made for the user only";
+        }
+    }
 }
 
 TEST(SingleInstanceTest, secondHolderIsRefusedUntilTheFirstReleases)
 {
     testsupport::TempHome home;
-    osapi::SingleInstance first("Zavin_Hub");
-    osapi::SingleInstance second("Zavin_Hub");
+    const std::string folder = home.path() + "/share";
+    osapi::SingleInstance first("Zavin_Hub", folder);
+    osapi::SingleInstance second("Zavin_Hub", folder);
     ASSERT_TRUE(first.tryAcquire());
-    EXPECT_EQ(std::atoi(testsupport::readFile(osapi::SingleInstance::lockPath("Zavin_Hub")).c_str()), getpid());
+    EXPECT_EQ(std::atoi(testsupport::readFile(osapi::SingleInstance::lockPath("Zavin_Hub", folder)).c_str()), getpid());
     EXPECT_FALSE(second.tryAcquire());
     EXPECT_FALSE(second.isHeld());
     first.release();
     EXPECT_TRUE(second.tryAcquire());
-    osapi::SingleInstance otherKey("Other_Key");
+    osapi::SingleInstance otherKey("Other_Key", folder);
     EXPECT_TRUE(otherKey.tryAcquire());
 }
 
-TEST(SingleInstanceTest, lockFileOfAnotherOwnerIsNotUsed)
+TEST(SingleInstanceTest, lockFileOrFolderOfAnotherOwnerIsNotUsed)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making a file of another owner needs root";
     testsupport::TempHome home;
-    const std::string path = osapi::SingleInstance::lockPath("Zavin_Hub");
+    const std::string folder = home.path() + "/share";
+    fs::create_directories(folder);
+    const std::string path = osapi::SingleInstance::lockPath("Zavin_Hub", folder);
     testsupport::writeFile(path, "");
     ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-    osapi::SingleInstance instance("Zavin_Hub");
+    osapi::SingleInstance instance("Zavin_Hub", folder);
+    EXPECT_FALSE(instance.tryAcquire());
+    fs::remove(path);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(instance.tryAcquire());
 }
 

@@ -43,6 +43,8 @@ protected:
     }
 
     std::string dataDir() const { return m_home.dataDir("ombrel"); }
+    // The lock lies in the folder the data folder is in.
+    std::string lockFile() const { return osapi::SingleInstance::lockPath(kKey, fs::path(dataDir()).parent_path()); }
     std::string outputFile(const std::string& name) const { return m_home.path() + "/" + name + ".out"; }
 
     ChildOptions options(const std::string& hook, const std::string& name) const
@@ -52,6 +54,19 @@ protected:
             result.set["OMBREL_TEST_HOOK"] = hook;
         result.output = outputFile(name);
         return result;
+    }
+
+    // A copy of a system with the given locale that runs the hook and ends with 0.
+    void runInLocale(const std::string& hook, const std::string& name, const char* locale)
+    {
+        ChildOptions start = options(hook, name);
+        start.set["LC_ALL"] = locale;
+        start.set["LANG"] = locale;
+        start.unset.push_back("LANGUAGE");
+        ChildProcess client;
+        ASSERT_TRUE(client.start(kProgram, start));
+        ASSERT_TRUE(client.waitForExit(30s));
+        EXPECT_TRUE(exitedWith(client.status(), 0));
     }
 
     static pid_t lockHolder(const std::string& lockPath)
@@ -145,14 +160,7 @@ TEST_F(ShellProcessTest, freshProfileCreatesFoldersAndDefaultSettingsByLocaleLan
         SCOPED_TRACE(row.locale);
         testsupport::TempHome home;
         const std::string data = home.dataDir("ombrel");
-        ChildOptions start = options("quit", "fresh");
-        start.set["LC_ALL"] = row.locale;
-        start.set["LANG"] = row.locale;
-        start.unset.push_back("LANGUAGE");
-        ChildProcess client;
-        ASSERT_TRUE(client.start(kProgram, start));
-        ASSERT_TRUE(client.waitForExit(30s));
-        EXPECT_TRUE(exitedWith(client.status(), 0));
+        runInLocale("quit", "fresh", row.locale);
 
         for (const char* folder : {"/dumps", "/log", "/Picture", "/Video", "/setup"})
             EXPECT_TRUE(fs::is_directory(data + folder)) << folder;
@@ -179,9 +187,31 @@ TEST_F(ShellProcessTest, freshProfileCreatesFoldersAndDefaultSettingsByLocaleLan
     }
 }
 
+TEST_F(ShellProcessTest, theProgramCarriesItsImagesTranslationsAndCountryTable)
+{
+    struct Row {
+        const char* locale;
+        const char* text;  // "Login Area" in the language the settings choose
+    };
+    const Row rows[] = {
+        {"en_US.UTF-8", "Country/Region"},
+        {"zh_CN.UTF-8", "国家/地区"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        testsupport::TempHome home;
+        runInLocale("resources", "resources", row.locale);
+        const std::string report = readFile(outputFile("resources"));
+        EXPECT_NE(report.find("image 1440x900\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(std::string("text ") + row.text + "\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("countries 248\n"), std::string::npos) << report;
+        EXPECT_EQ(logText(home.dataDir("ombrel") + "/log").find("did not load"), std::string::npos);
+    }
+}
+
 TEST_F(ShellProcessTest, secondCopyExitsWithOneAndTouchesNothing)
 {
-    const std::string lock = osapi::SingleInstance::lockPath(kKey);
+    const std::string lock = lockFile();
     ChildProcess first;
     ASSERT_TRUE(first.start(kProgram, options("", "first")));
     ASSERT_TRUE(waitUntilRunning(first.pid(), lock));
@@ -199,7 +229,7 @@ TEST_F(ShellProcessTest, secondCopyExitsWithOneAndTouchesNothing)
 
 TEST_F(ShellProcessTest, killedFirstCopyDoesNotBlockTheNextStart)
 {
-    const std::string lock = osapi::SingleInstance::lockPath(kKey);
+    const std::string lock = lockFile();
     ChildProcess first;
     ASSERT_TRUE(first.start(kProgram, options("", "first")));
     ASSERT_TRUE(waitUntilRunning(first.pid(), lock));
@@ -212,13 +242,51 @@ TEST_F(ShellProcessTest, killedFirstCopyDoesNotBlockTheNextStart)
     EXPECT_TRUE(exitedWith(next.status(), 0));
 }
 
-TEST_F(ShellProcessTest, copyOfAnotherUserIsNotBlocked)
+TEST_F(ShellProcessTest, copiesOfOneUserShareTheLockWhateverTheirEnvironment)
+{
+    const std::string runtimeA = m_home.path() + "/runtime-a";
+    const std::string runtimeB = m_home.path() + "/runtime-b";
+    const std::string tmpB = m_home.path() + "/tmp-b";
+    for (const std::string& folder : {runtimeA, runtimeB, tmpB}) {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    struct Row {
+        const char* what;
+        std::function<void(ChildOptions&)> environment;
+    };
+    const Row rows[] = {
+        {"another runtime folder", [&](ChildOptions& o) { o.set["XDG_RUNTIME_DIR"] = runtimeB; }},
+        {"no runtime folder and another temporary folder",
+         [&](ChildOptions& o) {
+             o.unset.push_back("XDG_RUNTIME_DIR");
+             o.set["TMPDIR"] = tmpB;
+         }},
+    };
+    ChildOptions mine = options("", "first");
+    mine.set["XDG_RUNTIME_DIR"] = runtimeA;
+    ChildProcess first;
+    ASSERT_TRUE(first.start(kProgram, mine));
+    ASSERT_TRUE(waitUntilRunning(first.pid(), lockFile()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ChildOptions other = options("quit", "second");
+        row.environment(other);
+        ChildProcess second;
+        ASSERT_TRUE(second.start(kProgram, other));
+        ASSERT_TRUE(second.waitForExit(10s));
+        EXPECT_TRUE(exitedWith(second.status(), 1)) << "a second copy on the same data folder";
+    }
+    expectOrderlyStop(first);
+}
+
+TEST_F(ShellProcessTest, lockFilesOfAnotherUserBlockNothing)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "starting a copy as another user needs root";
     const uid_t otherUid = 65534;  // nobody
-    // A shared temporary folder as /tmp is, and no runtime folder: both users fall back
-    // to their lock files in it.
+    // A shared temporary folder as /tmp is, and no runtime folder; another user placed
+    // lock files of every name there first.
     const std::string shared = testsupport::makeTempDir("ombrel-shared-tmp-");
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
     const std::string otherHome = testsupport::makeTempDir("ombrel-other-home-");
@@ -227,19 +295,17 @@ TEST_F(ShellProcessTest, copyOfAnotherUserIsNotBlocked)
         testsupport::removeTree(otherHome);
     }};
     ASSERT_EQ(chown(otherHome.c_str(), otherUid, otherUid), 0);
+    for (const std::string& name : {std::string("Zavin_Hub.lock"), "Zavin_Hub-" + std::to_string(geteuid()) + ".lock"}) {
+        testsupport::writeFile(shared + "/" + name, "");
+        ASSERT_EQ(chown((shared + "/" + name).c_str(), otherUid, otherUid), 0);
+    }
 
     ChildOptions mine = options("", "mine");
     mine.set["TMPDIR"] = shared;
     mine.unset.push_back("XDG_RUNTIME_DIR");
     ChildProcess first;
     ASSERT_TRUE(first.start(kProgram, mine));
-    const std::string myLock = shared + "/Zavin_Hub-" + std::to_string(geteuid()) + ".lock";
-    ASSERT_TRUE(waitUntilRunning(first.pid(), myLock));
-
-    ChildProcess mySecond;
-    ASSERT_TRUE(mySecond.start(kProgram, mine));
-    ASSERT_TRUE(mySecond.waitForExit(10s));
-    EXPECT_TRUE(exitedWith(mySecond.status(), 1)) << "the same user is still blocked";
+    ASSERT_TRUE(waitUntilRunning(first.pid(), lockFile())) << readFile(outputFile("mine"));
 
     ChildOptions theirs = options("quit", "theirs");
     theirs.set["TMPDIR"] = shared;
@@ -254,13 +320,13 @@ TEST_F(ShellProcessTest, copyOfAnotherUserIsNotBlocked)
     ASSERT_TRUE(other.start(kProgram, theirs));
     ASSERT_TRUE(other.waitForExit(30s));
     EXPECT_TRUE(exitedWith(other.status(), 0)) << readFile(outputFile("theirs"));
-    EXPECT_TRUE(fs::exists(shared + "/Zavin_Hub-" + std::to_string(otherUid) + ".lock"));
+    EXPECT_TRUE(fs::exists(otherHome + "/.local/share/Zavin_Hub.lock"));
     expectOrderlyStop(first);
 }
 
 TEST_F(ShellProcessTest, restartStartsANewCopyWithoutArgumentsThatHoldsTheKey)
 {
-    const std::string lock = osapi::SingleInstance::lockPath(kKey);
+    const std::string lock = lockFile();
     ChildProcess old;
     ASSERT_TRUE(old.start(kProgram, options("restart", "old")));
     ASSERT_TRUE(old.waitForExit(30s));

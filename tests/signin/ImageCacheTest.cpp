@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
@@ -148,6 +149,27 @@ TEST_F(ImageCacheTest, failuresGiveANullPictureAndAreNeverCached)
         EXPECT_TRUE(loadAndWait(m_cache, url).picture.isNull()) << row.what;
         EXPECT_EQ(requestCount("pictures", row.path), 2) << row.what;
     }
+}
+
+TEST_F(ImageCacheTest, aLoadThatTricklesEndsAtItsDeadline)
+{
+    // One byte every 200 ms never trips the ten seconds of silence; the deadline ends it.
+    Json::Value trickle;
+    trickle["listener"] = "pictures";
+    trickle["path"] = "/slow/trickle.png";
+    trickle["action"] = "trickle";
+    trickle["interval_ms"] = 200;
+    trickle["body"] = std::string(100, 'x');
+    trickle["times"] = 1;
+    cloud().script(trickle);
+    NetworkImageCache cache(NetworkImageCache::Clock(), nullptr, 1500);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(loadAndWait(cache, pictureUrl("/slow/trickle.png")).picture.isNull());
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_LT(clock.elapsed(), 8000) << "the trickle would take 20 s";
+    // Within the deadline a load is not cut short.
+    EXPECT_FALSE(loadAndWait(cache, pictureUrl("/picture/quick.png")).picture.isNull());
 }
 
 TEST_F(ImageCacheTest, aLargeButSanePictureIsAccepted)

@@ -5,7 +5,9 @@
 //
 // RequestManage holds one current login for the process: each test signs in as it needs.
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "AccountTestSupport.h"
 #include "BL/BL_ConfigInfo.h"
 #include "BL/BL_Login.h"
+#include "BL/PoolJob.h"
 #include "Common/AccountInfoModel.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
@@ -185,6 +188,14 @@ TEST_F(LoginTest, everySignInResultCodeGivesItsSignalsAndNoOther)
              t->login(kAnn);
          },
          {"sig_LoginErrorResp"}},
+        {"an answer nested deeper than the reader allows (-1)",
+         [](LoginTest* t) {
+             Json::Value deep;
+             deep["body"] = R"({"resp_code":0,"data":)" + std::string(1500, '[') + std::string(1500, ']') + "}";
+             signintest::script("account", "/app/Login", deep);
+             t->login(kAnn);
+         },
+         {"sig_LoginErrorResp"}},
     };
     for (const Row& row : rows) {
         const QStringList got = expectRun([&] { row.step(this); }, row.expected.last());
@@ -297,8 +308,11 @@ TEST_F(LoginTest, theSameAccountNeedsAccountCountryCodeAndRegionOfTheRememberedL
     QFile::remove(EncrptyUserConfig::ConfigFilePath());
 }
 
-TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
+TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddressesWithinTheLimits)
 {
+    const auto picture = [](const std::string& path) {
+        return QString::fromStdString(cloud().url("pictures", path));
+    };
     const QString avatar = QString::fromStdString(
         cloud().controlGet("/control/account/state?account=ann@example.com")["record"]["avatar_url"].asString());
     ASSERT_FALSE(avatar.isEmpty());
@@ -321,7 +335,14 @@ TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
         {"a picture again", avatar, path, true},
         {"another scheme", QString::fromStdString("ftp://127.0.0.1:" + std::to_string(cloud().port("account")) + "/a.png"),
          "", false},
+        // Pictures beyond the limits are refused before they are decoded.
+        {"a picture within the limits", picture("/picture/ok.png?w=640&h=480"), path, true},
+        {"16000 pixels a side, a small file", picture("/wide/side.png?w=16000&h=16000"), "", true},
+        {"9000 x 9000: within the sides, beyond the pixel count", picture("/wide/count.png?w=9000&h=9000"), "", true},
+        {"a header claiming 30000 x 30000", picture("/huge/claims.png"), "", true},
+        {"a body beyond 16 MiB is a failed download", picture("/big/padded.png"), "", false},
     };
+    QSize saved;
     for (const Row& row : rows) {
         const QStringList got = expectRun([&] { m_login.slot_DownloadAvatar(row.url); }, "sig_ShowHeadPortrait");
         EXPECT_EQ(got, QStringList{"sig_ShowHeadPortrait(" + row.shown + ")"}) << row.what;
@@ -330,6 +351,11 @@ TEST_F(LoginTest, theAvatarDownloadKeepsOnlyPicturesFromWebAddresses)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_TRUE(file.read(2) == QByteArray("\xFF\xD8", 2)) << "saved as JPEG: " << row.what;
+            if (row.shown.isEmpty()) {
+                EXPECT_EQ(QImage(path).size(), saved) << "the earlier picture stays: " << row.what;
+            } else {
+                saved = QImage(path).size();
+            }
         }
     }
 }
@@ -475,6 +501,27 @@ TEST_F(LoginTest, theStartUpRequestIsSentAndTheDecisionFollowsAtOnce)
     EXPECT_EQ(sent[0]["body"].asString(), "{}");
     // The stop-service window lies in the past: a sign-in goes ahead.
     EXPECT_EQ(expectRun([&] { login(kAnn); }, "sig_AuthCode"), (QStringList{"sig_Logging", "sig_AuthCode(<code>)"}));
+}
+
+TEST(PoolJobTest, aJobThatThrowsReportsItsFailureOnceInsteadOfNothing)
+{
+    struct Row {
+        const char* what;
+        std::function<void()> job;
+        int failures;
+    };
+    const Row rows[] = {
+        {"a standard exception", [] { throw std::runtime_error("reader gave up"); }, 1},
+        {"anything else thrown", [] { throw 7; }, 1},
+        {"a job that ends normally", [] {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::atomic<int> failures{0};
+        RunPoolJob("test job", row.job, [&failures] { ++failures; });
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(failures.load(), row.failures);
+    }
 }
 
 // ---- customer-service configuration ----------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -113,6 +114,19 @@ std::string readFile(const std::string& path)
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+std::string commandOutput(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : std::string();
 }
 
 void writeFile(const std::string& path, const std::string& content)

@@ -63,6 +63,8 @@ bool pollUntil(Condition condition, std::chrono::milliseconds timeout)
 }
 
 std::string readFile(const std::string& path);
+// Runs a shell command and answers its standard output; empty when it fails.
+std::string commandOutput(const std::string& command);
 void writeFile(const std::string& path, const std::string& content);
 
 }  // namespace testsupport

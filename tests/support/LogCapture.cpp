@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -81,6 +82,23 @@ std::vector<std::string> logLines()
 bool logContains(const std::string& text)
 {
     for (const std::string& line : logLines())
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+LogMark::LogMark() : m_start(logLines().size()) {}
+
+std::vector<std::string> LogMark::lines() const
+{
+    const std::vector<std::string> all = logLines();
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(m_start, all.size())),
+                                    all.end());
+}
+
+bool LogMark::contains(const std::string& text) const
+{
+    for (const std::string& line : lines())
         if (line.find(text) != std::string::npos)
             return true;
     return false;

@@ -13,4 +13,16 @@ void forbid(const std::string& secret);
 std::vector<std::string> logLines();
 bool logContains(const std::string& text);
 
+// The lines logged after the mark was made, for a test that checks what one step logged.
+class LogMark final {
+public:
+    LogMark();
+    std::vector<std::string> lines() const;
+    // Whether a line since the mark holds the text.
+    bool contains(const std::string& text) const;
+
+private:
+    size_t m_start = 0;
+};
+
 }  // namespace testsupport

@@ -39,6 +39,25 @@ void ensureClientResources()
     initClientResources();
 }
 
+QList<QWidget*> topLevels(const QString& name)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name)
+            found << w;
+    }
+    return found;
+}
+
+QWidget* shownWindow(const QString& name)
+{
+    for (QWidget* w : topLevels(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
 // ---- mouse and keyboard ---------------------------------------------------------------
 
 QPoint pointIn(const QWidget* widget, QPoint pos)
@@ -76,10 +95,27 @@ void drag(QWidget* widget, QPoint pos, Qt::MouseButtons buttons)
     QApplication::sendEvent(widget, &move);
 }
 
+namespace {
+
+// QTest maps only ASCII characters to keys; any other character goes out as the text of
+// a key without a code, as an input method delivers it.
+void typeCharacter(QWidget* widget, QChar c)
+{
+    if (c.unicode() < 0x80) {
+        QTest::keyClicks(widget, QString(c));
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+}  // namespace
+
 void typeText(QWidget* widget, const QString& text)
 {
     widget->setFocus(Qt::OtherFocusReason);
-    QTest::keyClicks(widget, text);
+    for (const QChar c : text)
+        typeCharacter(widget, c);
 }
 
 void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -104,6 +140,28 @@ QWidget* focusIn(const QWidget* anyWidgetOfTheWindow)
     return anyWidgetOfTheWindow ? anyWidgetOfTheWindow->window()->focusWidget() : nullptr;
 }
 
+void typeIntoFocus(const QWidget* anyWidgetOfTheWindow, const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = focusIn(anyWidgetOfTheWindow);
+        if (!target) {
+            ADD_FAILURE() << "no widget of the window holds the focus";
+            return;
+        }
+        typeCharacter(target, c);
+    }
+}
+
+void pressKeyInFocus(const QWidget* anyWidgetOfTheWindow, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = focusIn(anyWidgetOfTheWindow);
+    if (!target) {
+        ADD_FAILURE() << "no widget of the window holds the focus";
+        return;
+    }
+    QTest::keyClick(target, key, modifiers);
+}
+
 // ---- waiting --------------------------------------------------------------------------
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -119,6 +177,13 @@ bool waitForSignal(QSignalSpy& spy, int count, int timeoutMs)
 void settle(int ms)
 {
     testsupport::waitUntil([] { return false; }, ms);
+}
+
+void fire(QTimer* timer, int times)
+{
+    ASSERT_TRUE(timer) << "no timer to fire";
+    for (int i = 0; i < times; ++i)
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout")) << "the timer has no timeout to deliver";
 }
 
 // ---- pictures -------------------------------------------------------------------------
@@ -203,11 +268,16 @@ bool LanguageScope::english() const
 
 namespace {
 
-// key -> whether some translation differs from the key itself.
-const QHash<QString, bool>& keyTable()
+// key -> its wording in English and in Chinese, as the text table gives them.
+struct Wording {
+    QString en;
+    QString zh;
+};
+
+const QHash<QString, Wording>& keyTable()
 {
-    static const QHash<QString, bool> table = [] {
-        QHash<QString, bool> keys;
+    static const QHash<QString, Wording> table = [] {
+        QHash<QString, Wording> keys;
         QFile file(QStringLiteral(OMBREL_UIKIT_TEXT_TABLE));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             ADD_FAILURE() << "cannot read the text table " << OMBREL_UIKIT_TEXT_TABLE;
@@ -226,7 +296,7 @@ const QHash<QString, bool>& keyTable()
             }
             const QStringList f = line.split('\t');
             if (f.size() == 3)
-                keys.insert(f.at(0), f.at(1) != f.at(0) || f.at(2) != f.at(0));
+                keys.insert(f.at(0), Wording{f.at(1), f.at(2)});
         }
         return keys;
     }();
@@ -273,10 +343,13 @@ QStringList visibleTexts(const QWidget* root)
 QStringList rawKeysShown(const QWidget* root)
 {
     QStringList raw;
-    const QHash<QString, bool>& keys = keyTable();
+    const QHash<QString, Wording>& keys = keyTable();
+    const bool english = LanguageStyleFromCode(ConfigMgr::getInstance()->GetCurLanguage()) == LANGUAGE_ENGLISH;
     for (const QString& text : visibleTexts(root)) {
         const auto it = keys.constFind(text);
-        if (it != keys.constEnd() && it.value())
+        // A key whose wording in the current language is the key itself ("Back" in
+        // English) is shown correctly.
+        if (it != keys.constEnd() && (english ? it->en : it->zh) != text)
             raw << text;
     }
     return raw;

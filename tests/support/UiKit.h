@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -22,6 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
+inline void PrintTo(const QColor& c, std::ostream* os)
+{
+    *os << c.name(QColor::HexArgb).toStdString();
+}
+
+class QTimer;
 class QTranslator;
 
 namespace uikit {
@@ -57,11 +66,35 @@ T* childOfType(const QObject* root)
     return found;
 }
 
+// The one top-level widget of that type (a parentless dialog its owner keeps); a test
+// failure when there is none or more than one.
+template <typename T>
+T* topLevelOfType()
+{
+    T* found = nullptr;
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (T* typed = qobject_cast<T*>(widget)) {
+            found = typed;
+            ++count;
+        }
+    if (count != 1) {
+        ADD_FAILURE() << count << " top-level widgets of type " << T::staticMetaObject.className();
+        return nullptr;
+    }
+    return found;
+}
+
 // Whether a child of that name exists (no failure).
 inline bool hasChild(const QObject* root, const QString& name)
 {
     return root && root->findChild<QObject*>(name) != nullptr;
 }
+
+// The top-level widgets (parentless pop-ups included) with that object name, shown or
+// not; and the first of them that is visible (nullptr when none is).
+QList<QWidget*> topLevels(const QString& name);
+QWidget* shownWindow(const QString& name);
 
 // ---- mouse and keyboard ---------------------------------------------------------------
 
@@ -82,6 +115,11 @@ void keyDown(QWidget* widget, Qt::Key key, bool autoRepeat = false);
 void keyUp(QWidget* widget, Qt::Key key, bool autoRepeat = false);
 // Where the keyboard focus of the widget's top-level window is.
 QWidget* focusIn(const QWidget* anyWidgetOfTheWindow);
+// Types each character into whichever widget of the window holds the focus at that
+// moment, as a keyboard does: a field that hands the focus on gets only its share.
+void typeIntoFocus(const QWidget* anyWidgetOfTheWindow, const QString& text);
+void pressKeyInFocus(const QWidget* anyWidgetOfTheWindow, Qt::Key key,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // ---- waiting --------------------------------------------------------------------------
 
@@ -91,6 +129,10 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 bool waitForSignal(QSignalSpy& spy, int count = 1, int timeoutMs = 5000);
 // Runs the event loop for a while (for rows that check that nothing happens).
 void settle(int ms = 50);
+// Delivers a timer's timeout `times` times at once, as if its interval had passed, so a
+// test drives a widget's countdown without waiting for it. The timer's own schedule is
+// left as it was.
+void fire(QTimer* timer, int times = 1);
 
 // ---- pictures -------------------------------------------------------------------------
 
@@ -133,7 +175,8 @@ private:
 // The texts a user sees in a widget tree: labels, buttons, line edits (text and
 // placeholder), combo items, tool tips, window titles of visible widgets.
 QStringList visibleTexts(const QWidget* root);
-// Those visible texts that are a translation key shown untranslated.
+// Those visible texts that are a translation key shown untranslated: a key whose wording
+// in the settings language differs from the key itself.
 QStringList rawKeysShown(const QWidget* root);
 
 // ---- the desktop, the clipboard, the event loop --------------------------------------

@@ -10,6 +10,7 @@
 #include <glog/logging.h>
 
 #include "AccountInfoModel.h"
+#include "DeviceClock.h"
 #include "EventMsgModel.h"
 #include "EventMsgRecords.h"
 #include "IotModel.h"
@@ -22,19 +23,6 @@ const char kEventQueryPath[] = "/vision/customer/event/query";
 const char kEventQueryApiVer[] = "2.1.5";
 constexpr int kPageSize = 100;
 constexpr int kCodeSuccess = 200;
-
-DeviceClock_t deviceClock(const QString& sIotId)
-{
-    IotModel* devices = IotModel::getInstance();
-    const Iot_DeviceProperty prop = devices->GetDeviceProperty(sIotId, true);
-    DeviceClock_t clock;
-    clock.zone = devices->GetDeviceTimeZone(sIotId);
-    clock.nDSTEnable = prop.nDSTEnable;
-    clock.sDSTBeginTime = prop.sDSTBeginTime;
-    clock.sDSTEndTime = prop.sDSTEndTime;
-    clock.nDSTOffset = prop.nDSTOffset;
-    return clock;
-}
 
 std::string minutes(qint64 nSeconds, const QTimeZone& zone)
 {
@@ -102,7 +90,7 @@ void BL_EventMsg::slot_QueryEventMsg(QString sIotId, QDate date)
     LOG(INFO) << "QueryEventMsg IotId: " << sIotId.toStdString()
               << ", date: " << date.toString("yyyy-MM-dd").toStdString();
     const QString sUserId = AccountInfoModel::getInstance()->GetAccountInfo().user_id;
-    const DeviceClock_t clock = deviceClock(sIotId);
+    const DeviceClock_t clock = DeviceClockOf(sIotId);
     const EventDayBounds_t bounds = EventMsgRules::DayBounds(date, clock);
     const qint64 nBegin = bounds.nBeginMs / 1000;
     const qint64 nEnd = bounds.nEndMs / 1000;
@@ -169,7 +157,7 @@ void BL_EventMsg::Link::handleAnswer(const QueryContext& ctx, const IotResponse&
     LOG(INFO) << "queryEventMsg IotId: " << ctx.sIotId.toStdString() << ", " << response.data;
 
     const EventPage_t page = EventMsgRules::ParseEventPage(
-        QByteArray::fromStdString(response.data), deviceClock(ctx.sIotId),
+        QByteArray::fromStdString(response.data), DeviceClockOf(ctx.sIotId),
         IotModel::getInstance()->IsNvrSubDevice(ctx.sIotId));
     const QString sKey = EventMsgRules::MessageKey(ctx.sIotId, ctx.datestr);
     EventMsgModel* store = EventMsgModel::getInstance();

@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
@@ -39,6 +42,15 @@ QString encoded(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+// The "resp_code" of a maker-server answer as it was sent, for the log.
+std::string respCodeOf(const QByteArray& body)
+{
+    const QJsonValue code = IotAnswers::ParseObject(body).value_or(QJsonObject()).value(QStringLiteral("resp_code"));
+    const QJsonDocument doc(QJsonArray{code});
+    const QByteArray text = doc.toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2).toStdString();  // without the array's brackets
+}
+
 }  // namespace
 
 // What the cloud API's threads share with the controller. The completions hold it, not the
@@ -57,44 +69,51 @@ namespace {
 
 using Shared = BL_IotManage::Shared;
 
-// One request about one device; onData gets the data text of an answer with code 200.
+// One request about one device: onFailure gets a failed transfer, onAnswer every answer.
 void postDeviceRequest(IParvex* client, const char* path, const char* apiVer, const QString& sIotId,
-                       const char* sWhat, std::function<void(const std::string&)> onData)
+                       std::function<void(const IotException&)> onFailure,
+                       std::function<void(const IotResponse&)> onAnswer)
 {
     IotRequest request = makeGatewayRequest(client, path, apiVer, {{"iotId", sIotId}});
-    const std::string what = sWhat;
     client->post(
-        request,
-        [what](const IotRequest*, const IotException* e) {
-            LOG(ERROR) << "POST FAIL " << what << " Failed code=" << e->code << " message=" << e->message;
-        },
-        [what, sIotId, onData](const IotRequest*, const IotResponse* r) {
-            if (r->code != 200) {
-                LOG(INFO) << what << " error, response code :" << r->code;
-                return;
-            }
-            LOG(INFO) << what << " " << sIotId.toStdString() << " Response: " << r->data;
-            onData(r->data);
-        });
+        request, [onFailure](const IotRequest*, const IotException* e) { onFailure(*e); },
+        [onAnswer](const IotRequest*, const IotResponse* r) { onAnswer(*r); });
 }
 
 void postStatus(const std::shared_ptr<Shared>& shared, quint64 nGen, const QString& sIotId)
 {
-    postDeviceRequest(shared->client, kStatusPath, kStatusApiVer, sIotId, "queryDevOfflineTime",
-                      [nGen, sIotId](const std::string& data) {
-                          const IotAnswers::StatusAnswer a = IotAnswers::ParseStatus(QByteArray::fromStdString(data));
-                          IotModel::getInstance()->SetDeviceStatus(nGen, sIotId, a.nStatus, a.nTime);
-                      });
+    postDeviceRequest(
+        shared->client, kStatusPath, kStatusApiVer, sIotId,
+        [](const IotException& e) {
+            LOG(INFO) << "queryDevOfflineTime Failed code=" << e.code << " message=" << e.message;
+        },
+        [nGen, sIotId](const IotResponse& r) {
+            if (r.code != 200) {
+                LOG(INFO) << "queryDevOfflineTime error, response code :" << r.code;
+                return;
+            }
+            LOG(INFO) << "queryDevOfflineTime response: " << r.data;
+            const IotAnswers::StatusAnswer a = IotAnswers::ParseStatus(QByteArray::fromStdString(r.data));
+            IotModel::getInstance()->SetDeviceStatus(nGen, sIotId, a.nStatus, a.nTime);
+        });
 }
 
 void postProperties(const std::shared_ptr<Shared>& shared, quint64 nGen, const QString& sIotId)
 {
-    postDeviceRequest(shared->client, kPropertiesPath, kPropertiesApiVer, sIotId, "getIotProperties",
-                      [nGen, sIotId](const std::string& data) {
-                          const IotAnswers::PropertyAnswer a =
-                              IotAnswers::ParseProperties(QByteArray::fromStdString(data));
-                          IotModel::getInstance()->StorePropertyAnswer(nGen, sIotId, a);
-                      });
+    postDeviceRequest(
+        shared->client, kPropertiesPath, kPropertiesApiVer, sIotId,
+        [](const IotException& e) {
+            LOG(ERROR) << "POST FAIL getIotProperties Failed code=" << e.code << " message=" << e.message;
+        },
+        [nGen, sIotId](const IotResponse& r) {
+            if (r.code != 200) {
+                LOG(INFO) << "getThingProperties error, response code :" << r.code;
+                return;
+            }
+            LOG(INFO) << "getIotProperties " << sIotId.toStdString() << " Response: " << r.data;
+            const IotAnswers::PropertyAnswer a = IotAnswers::ParseProperties(QByteArray::fromStdString(r.data));
+            IotModel::getInstance()->StorePropertyAnswer(nGen, sIotId, a);
+        });
 }
 
 // Both per-device requests go out from pool jobs, so a long list never holds the thread
@@ -118,7 +137,25 @@ void markListReceived(const std::shared_ptr<Shared>& shared, quint64 nGen, bool 
         emit shared->owner->sig_SearchOver();
 }
 
-void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPageNo, int nSoFar)
+// The ids a refresh has listed so far. Pages are asked for one after the other, so only one
+// completion at a time touches it.
+using ListedIds = std::shared_ptr<QSet<QString>>;
+
+// The devices of a page that are not listed yet, each id once; they are counted as listed.
+QVector<Iot_DeviceInfo> takeUnlisted(const QVector<Iot_DeviceInfo>& devices, QSet<QString>& listed)
+{
+    QVector<Iot_DeviceInfo> fresh;
+    for (const Iot_DeviceInfo& d : devices) {
+        if (listed.contains(d.sIotId))
+            continue;
+        listed.insert(d.sIotId);
+        fresh.append(d);
+    }
+    return fresh;
+}
+
+void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPageNo, int nSoFar,
+                  const ListedIds& listed)
 {
     const QJsonObject params{{"pageNo", nPageNo}, {"pageSize", kPageSize}};
     IotRequest request = makeGatewayRequest(shared->client, kListPath, kListApiVer, params);
@@ -130,7 +167,7 @@ void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPage
             if (nGen == shared->nGeneration)
                 shared->bLoading = false;
         },
-        [shared, nGen, nPageNo, nSoFar](const IotRequest*, const IotResponse* r) {
+        [shared, nGen, nPageNo, nSoFar, listed](const IotRequest*, const IotResponse* r) {
             if (r->code != 200) {
                 LOG(INFO) << "UpdateDeviceList error, response code :" << r->code;
                 markListReceived(shared, nGen, true);
@@ -138,22 +175,25 @@ void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPage
             }
             LOG(INFO) << "custom DeviceList: " << r->data;
             const IotAnswers::DevicePage page = IotAnswers::ParseDevicePage(QByteArray::fromStdString(r->data));
-            if (!IotModel::getInstance()->AddDevices(nGen, page.devices))
+            const QVector<Iot_DeviceInfo> fresh = takeUnlisted(page.devices, *listed);
+            if (!IotModel::getInstance()->AddDevices(nGen, fresh))
                 return;  // a newer refresh or a logout came first
-            if (nSoFar == 0 && page.devices.isEmpty())
+            if (nSoFar == 0 && fresh.isEmpty())
                 LOG(INFO) << "Get Empty Device Tree.";
-            for (int n = 0; n < page.devices.size(); ++n) {
-                const Iot_DeviceInfo& d = page.devices[n];
+            for (int n = 0; n < fresh.size(); ++n) {
+                const Iot_DeviceInfo& d = fresh[n];
                 requestDeviceDetails(shared, nGen, d.sIotId);
                 LOG(INFO) << "NO[" << nSoFar + n << "] sDeviceName: " << d.sDeviceName.toStdString()
                           << ", sIotId: " << d.sIotId.toStdString() << ", sNickName: " << d.sNickName.toStdString()
                           << ", sCategoryKey: " << d.sCategoryKey.toStdString() << ", status: " << d.nStatus;
             }
-            const int nTotal = nSoFar + page.devices.size();
-            const bool bMore = page.nListed == kPageSize && (page.nTotal < 0 || nTotal < page.nTotal) &&
-                               nPageNo < kMaxPages;
+            const int nTotal = nSoFar + fresh.size();
+            // A page that lists nothing new ends the paging, so a server that repeats a page
+            // cannot make us ask again and again.
+            const bool bMore = page.nListed == kPageSize && !fresh.isEmpty() &&
+                               (page.nTotal < 0 || nTotal < page.nTotal) && nPageNo < kMaxPages;
             if (bMore)
-                postListPage(shared, nGen, nPageNo + 1, nTotal);
+                postListPage(shared, nGen, nPageNo + 1, nTotal, listed);
             else
                 markListReceived(shared, nGen, false);
         });
@@ -206,7 +246,7 @@ void BL_IotManage::UpdateDeviceList()
         m_shared->bListReceived = false;
         m_shared->bTreeBuilt = false;
     }
-    postListPage(m_shared, nGen, 1, 0);
+    postListPage(m_shared, nGen, 1, 0, std::make_shared<QSet<QString>>());
     m_TimeCount = 0;
     m_pollTimer->start(m_timing.nPollMs);
 }
@@ -307,7 +347,7 @@ void BL_IotManage::FinishDeviceTree()
 // ---- maker-server queries ----
 
 void BL_IotManage::startServerQuery(int nMethod, const QString& sUrl, const QByteArray& body,
-                                    std::function<void(const QByteArray&)> onAnswer, const char* sWhat)
+                                    std::function<void(const QByteArray&)> onAnswer, const char* sFailureLine)
 {
     const QUrl url(sUrl, QUrl::StrictMode);
     if (!url.isValid()) {
@@ -316,11 +356,11 @@ void BL_IotManage::startServerQuery(int nMethod, const QString& sUrl, const QByt
     }
     const QString sToken = AccountInfoModel::getInstance()->GetAccountInfo().token;
     const quint64 nGen = IotModel::getInstance()->ListGeneration();
-    const std::string what = sWhat;
+    const std::string failureLine = sFailureLine;
     m_network->startRequest(nMethod, url, sToken, QString::fromLatin1(kAccountProtocolVersion), body,
-                            kServerTimeoutMs, [nGen, onAnswer, what](QByteArray answer, bool ok) {
+                            kServerTimeoutMs, [nGen, onAnswer, failureLine](QByteArray answer, bool ok) {
                                 if (!ok) {
-                                    LOG(WARNING) << "startRequest error for " << what << " :" << answer.toStdString();
+                                    LOG(WARNING) << failureLine << answer.toStdString();
                                     return;
                                 }
                                 // The handler's completions run on this (the GUI) thread, as
@@ -345,6 +385,8 @@ void BL_IotManage::slot_CheckHide(QString sIotId)
                                               : QStringLiteral("/app/QueryShareDeviceIsNotHide");
         startServerQuery(kPost, sBase + sPath, IotAnswers::VisibilityQueryBody(sIotId, channels),
                          [sIotId](const QByteArray& body) {
+                             if (!IotAnswers::ParseObject(body))
+                                 return;
                              const IotAnswers::VisibilityAnswer a = IotAnswers::ParseVisibility(body);
                              LOG(INFO) << "checkNVRHideState resp iotId: " << sIotId.toStdString()
                                        << ", resp_data: " << body.toStdString();
@@ -359,7 +401,7 @@ void BL_IotManage::slot_CheckHide(QString sIotId)
                                  IotModel::getInstance()->SetChannelHidden(sIotId, c.nChannelNumber, c.bHide);
                              }
                          },
-                         "checkNVRHideState");
+                         "slot_CheckHide startRequest error for checkNVRHideState :");
     }
 }
 
@@ -377,18 +419,22 @@ void BL_IotManage::updateSharedPermissions(const QString& sIotId)
                          encoded(sIotId) + QStringLiteral("&user_id=") + encoded(account.user_id);
     startServerQuery(kGet, sUrl, QByteArray(),
                      [this, sIotId](const QByteArray& body) {
-                         const std::optional<SharePermission_t> perm = IotAnswers::ParseSharePermission(body);
-                         if (!perm) {
-                             LOG(INFO) << "updateSharedPermissions: no permissions in the answer for "
-                                       << sIotId.toStdString();
+                         if (!IotAnswers::ParseObject(body))
                              return;
-                         }
+                         LOG(INFO) << "startRequest for updateSharedPermissions : resp_code = " << respCodeOf(body);
+                         const std::optional<SharePermission_t> perm = IotAnswers::ParseSharePermission(body);
+                         if (!perm)
+                             return;
                          IotModel::getInstance()->SetSharePermission(sIotId, *perm);
                          LOG(INFO) << "Permission IotId: " << sIotId.toStdString() << ", cloud_storage: "
-                                   << perm->nCloudStorage << ", playback: " << perm->nPlayback;
+                                   << perm->nCloudStorage << ", nightVision: " << perm->nNightVision
+                                   << ", shelter: " << perm->nShelter << ", osd: " << perm->nOsd
+                                   << ", dev_manage: " << perm->nDevManage << ", light: " << perm->nLight
+                                   << ", voice: " << perm->nVoice << ", playback: " << perm->nPlayback
+                                   << ", video_control: " << perm->nVideoControl;
                          emit sig_IotPermissionChanged(sIotId);
                      },
-                     "updateSharedPermissions");
+                     "startRequest error occurred for updateSharedPermissions: ");
 }
 
 void BL_IotManage::slot_getCloudStorageStatus(QString sIotId, int is_share)
@@ -405,6 +451,10 @@ void BL_IotManage::getCloudStorageStatus(const QString& sIotId, int is_share)
               << " pcv:" << kAccountProtocolVersion;
     startServerQuery(kGet, sUrl, QByteArray(),
                      [sIotId](const QByteArray& body) {
+                         if (!IotAnswers::ParseObject(body))
+                             return;
+                         LOG(INFO) << "startRequest for GetCloudStorageStatus resp_code = " << respCodeOf(body)
+                                   << " sIotId:" << sIotId.toStdString();
                          const std::optional<IotAnswers::CloudStorageAnswer> a = IotAnswers::ParseCloudStorage(body);
                          if (!a)
                              return;
@@ -415,7 +465,7 @@ void BL_IotManage::getCloudStorageStatus(const QString& sIotId, int is_share)
                                    << ", commodity_code: " << a->sCommodityCode.toStdString()
                                    << ", remain_time: " << a->nRemainTime;
                      },
-                     "GetCloudStorageStatus");
+                     "startRequest error for GetCloudStorageStatus :");
 }
 
 // ---- pushes ----

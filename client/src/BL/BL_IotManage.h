@@ -72,9 +72,9 @@ private:
     void updateSharedPermissions(const QString& sIotId);
     void getCloudStorageStatus(const QString& sIotId, int is_share);
     // A maker-server query of the current refresh; the completion runs only while the
-    // model still holds that refresh's list.
+    // model still holds that refresh's list. A failed query logs sFailureLine and the error.
     void startServerQuery(int nMethod, const QString& sUrl, const QByteArray& body,
-                          std::function<void(const QByteArray&)> onAnswer, const char* sWhat);
+                          std::function<void(const QByteArray&)> onAnswer, const char* sFailureLine);
 
     std::shared_ptr<Shared> m_shared;
     const IotRefreshTiming m_timing;

@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <glog/logging.h>
 
@@ -16,10 +19,14 @@
 #include "Common/AppPaths.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
+#include "Common/ImageLimits.h"
 #include "Common/NetworkHandler.h"
 #include "Common/RequestManage.h"
 
 namespace {
+
+// The request manager's result code for an answer it could not use.
+const std::string kUnusable = "-1";
 
 RequestManage* requests()
 {
@@ -29,6 +36,22 @@ RequestManage* requests()
 std::string utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+
+// Pool thread: the downloaded picture into the avatar file; the file's path, or empty for
+// a picture that is refused or does not decode (the default picture stays then).
+QString storeAvatar(const QByteArray& body, const QString& path)
+{
+    QString why;
+    const QImage picture = ImageLimits::ReadImage(body, &why);
+    if (picture.isNull()) {
+        LOG(ERROR) << "onImageDownloaded Failed to load image.";
+        LOG(WARNING) << "The user picture: " << why.toStdString();
+        return QString();
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    picture.save(path);
+    return path;
 }
 
 }  // namespace
@@ -137,16 +160,17 @@ void BL_Login::slot_Login(int nCountryCode, QString sRegin, QString sLocal, QStr
         LOG(INFO) << "in the Stop Server Time.";
         return;
     }
-    RunPoolJob("slot_Login", [this, nCountryCode, sRegin, sLocal, sAccount, sPwd]() {
-        loginJob(nCountryCode, sRegin, sLocal, sAccount, sPwd);
-    });
+    RunPoolJob(
+        "slot_Login",
+        [this, nCountryCode, sRegin, sLocal, sAccount, sPwd]() {
+            reportLogin(requests()->Login(std::to_string(nCountryCode), utf8(sRegin), utf8(sLocal), utf8(sAccount),
+                                          utf8(sPwd)));
+        },
+        [this]() { reportLogin(kUnusable); });
 }
 
-void BL_Login::loginJob(int nCountryCode, const QString& sRegin, const QString& sLocal, const QString& sAccount,
-                        const QString& sPwd)
+void BL_Login::reportLogin(const std::string& code)
 {
-    const std::string code =
-        requests()->Login(std::to_string(nCountryCode), utf8(sRegin), utf8(sLocal), utf8(sAccount), utf8(sPwd));
     if (code == "0") {
         emitAuthCode();
     } else if (code == "2") {
@@ -171,12 +195,13 @@ void BL_Login::emitAuthCode()
 
 void BL_Login::slot_RequestVeriCode()
 {
-    RunPoolJob("slot_RequestVeriCode", [this]() { requestCodeJob(); });
+    RunPoolJob(
+        "slot_RequestVeriCode", [this]() { reportCodeRequest(requests()->GetLoginCode()); },
+        [this]() { reportCodeRequest(std::string()); });
 }
 
-void BL_Login::requestCodeJob()
+void BL_Login::reportCodeRequest(const std::string& code)
 {
-    const std::string code = requests()->GetLoginCode();
     const QString mainAccount = QString::fromStdString(requests()->GetMainAccount());
     if (code == "0") {
         emit sig_RequestVerifyCodeSuccess(mainAccount);
@@ -193,12 +218,13 @@ void BL_Login::requestCodeJob()
 
 void BL_Login::slot_ConfirmVeriCode(QString sVeriCode)
 {
-    RunPoolJob("slot_ConfirmVeriCode", [this, sVeriCode]() { confirmCodeJob(sVeriCode); });
+    RunPoolJob(
+        "slot_ConfirmVeriCode", [this, sVeriCode]() { reportConfirmation(requests()->ConfirmSmsCode(utf8(sVeriCode))); },
+        [this]() { reportConfirmation(std::string()); });
 }
 
-void BL_Login::confirmCodeJob(const QString& sVeriCode)
+void BL_Login::reportConfirmation(const std::string& code)
 {
-    const std::string code = requests()->ConfirmSmsCode(utf8(sVeriCode));
     if (code == "0") {
         emitAuthCode();
     } else if (code == "3") {
@@ -219,7 +245,9 @@ void BL_Login::confirmCodeJob(const QString& sVeriCode)
 void BL_Login::GetLoginAccountInfo()
 {
     const quint64 session = sessionNow();
-    RunPoolJob("GetLoginAccountInfo", [this, session]() { accountInfoJob(session); });
+    RunPoolJob(
+        "GetLoginAccountInfo", [this, session]() { accountInfoJob(session); },
+        [this, session]() { reportFor(session, [this] { emit sig_GetAccountInfoResp(-1); }); });
 }
 
 void BL_Login::accountInfoJob(quint64 session)
@@ -283,7 +311,9 @@ bool BL_Login::forceLogoutFor(int code)
 void BL_Login::slot_GetUserInfo()
 {
     const quint64 session = sessionNow();
-    RunPoolJob("slot_GetUserInfo", [this, session]() { userInfoJob(session); });
+    RunPoolJob(
+        "slot_GetUserInfo", [this, session]() { userInfoJob(session); },
+        [this, session]() { reportFor(session, [this] { emit sig_GetAccountInfoResp(-1); }); });
 }
 
 void BL_Login::userInfoJob(quint64 session)
@@ -353,17 +383,19 @@ void BL_Login::onImageDownloaded(quint64 session, const QByteArray& body, bool o
         dropAvatar(body.toStdString());
         return;
     }
-    QImage picture;
-    if (!picture.loadFromData(body)) {
-        emit sig_ShowHeadPortrait(QString());
-        LOG(ERROR) << "onImageDownloaded Failed to load image.";
-        return;
-    }
-    const QString path = AvatarPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    picture.save(path);
-    emit sig_ShowHeadPortrait(path);
-    LOG(INFO) << " BL_Login::onImageDownloaded avatar.jpg success.";
+    // Decoding and writing the picture is no work for the GUI thread. The watcher goes with
+    // the controller, so a result that comes after it is dropped.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher]() {
+        const QString path = watcher->result();
+        watcher->deleteLater();
+        emit sig_ShowHeadPortrait(path);
+        if (!path.isEmpty())
+            LOG(INFO) << " BL_Login::onImageDownloaded avatar.jpg success.";
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [body, path = AvatarPath()]() {
+        return storeAvatar(body, path);
+    }));
 }
 
 void BL_Login::dropAvatar(const std::string& reason)
@@ -397,7 +429,9 @@ void BL_Login::slot_ChangeUserPhoto(std::string strPhotoPath)
 void BL_Login::slot_JudgeVersionUpgrade()
 {
     const quint64 session = sessionNow();
-    RunPoolJob("slot_JudgeVersionUpgrade", [this, session]() { versionJob(session); });
+    RunPoolJob(
+        "slot_JudgeVersionUpgrade", [this, session]() { versionJob(session); },
+        [this, session]() { reportFor(session, [this] { emit sig_NoVersionUpgrade(); }); });
 }
 
 void BL_Login::versionJob(quint64 session)

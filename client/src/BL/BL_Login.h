@@ -93,11 +93,11 @@ public slots:
     void slot_ChangeUserPhoto(std::string strPhotoPath);
 
 private:
-    // Pool-thread steps of the jobs.
-    void loginJob(int nCountryCode, const QString& sRegin, const QString& sLocal, const QString& sAccount,
-                  const QString& sPwd);
-    void requestCodeJob();
-    void confirmCodeJob(const QString& sVeriCode);
+    // Pool-thread steps of the jobs; a report gets the request manager's result code, or
+    // that of an unusable answer when the job threw.
+    void reportLogin(const std::string& code);
+    void reportCodeRequest(const std::string& code);
+    void reportConfirmation(const std::string& code);
     void accountInfoJob(quint64 session);
     void userInfoJob(quint64 session);
     void tokenCheckJob(quint64 session);

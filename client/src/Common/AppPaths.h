@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -12,6 +13,13 @@ namespace AppPaths {
 inline QString DataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+// Where the single-instance lock lies: the folder the data folder is in. It depends on
+// the user alone, only the user writes into it, and it exists before the data folder.
+inline QString InstanceLockFolder()
+{
+    return QFileInfo(DataFolder()).absolutePath();
 }
 
 inline QString LogFolder()

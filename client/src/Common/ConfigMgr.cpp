@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QSaveFile>
+#include <QVector>
 
 #include <glog/logging.h>
 
@@ -44,17 +45,43 @@ void makeFolder(const QString& sFolder)
         QDir().mkpath(sFolder);
 }
 
+// The device's part of a media file name, in UTF-8 bytes: with the time stamp, a counter
+// and the extension the name stays well inside the 255 bytes a file system allows.
+constexpr int kMaxDevicePartBytes = 200;
+
 // A device's names come from the cloud: keep them from naming another folder or
-// carrying characters a file name should not hold.
-QString safeFileName(QString sName)
+// carrying characters a file name should not hold (control and format characters, the
+// bidi overrides among them, which would show the name in another order).
+QString safeFileName(const QString& sName)
 {
-    for (QChar& c : sName) {
-        if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+    QVector<uint> points = sName.toUcs4();
+    for (uint& c : points) {
+        const QChar::Category category = QChar::category(c);
+        if (c == '/' || c == '\\' || category == QChar::Other_Control || category == QChar::Other_Format)
             c = '_';
     }
-    while (sName.contains(QLatin1String("..")))
-        sName.replace(QLatin1String(".."), QLatin1String("_"));
-    return sName;
+    QString sSafe = QString::fromUcs4(points.constData(), points.size());
+    while (sSafe.contains(QLatin1String("..")))
+        sSafe.replace(QLatin1String(".."), QLatin1String("_"));
+    return sSafe;
+}
+
+// The longest start of the text that fits the bytes in UTF-8, cut between characters.
+QString cutToBytes(const QString& sText, int nMaxBytes)
+{
+    int nBytes = 0;
+    int nEnd = 0;
+    while (nEnd < sText.size()) {
+        const bool bPair = sText.at(nEnd).isHighSurrogate() && nEnd + 1 < sText.size()
+                           && sText.at(nEnd + 1).isLowSurrogate();
+        const int nUnits = bPair ? 2 : 1;
+        const int nCharBytes = sText.mid(nEnd, nUnits).toUtf8().size();
+        if (nBytes + nCharBytes > nMaxBytes)
+            break;
+        nBytes += nCharBytes;
+        nEnd += nUnits;
+    }
+    return sText.left(nEnd);
 }
 
 }  // namespace
@@ -248,10 +275,10 @@ QString ConfigMgr::MakeMediaFilePath(const QString& sIotId, bool bSnapshot)
     }
     // The device model has its own lock; it is asked without holding ours.
     const DeviceFileName_t device = lookup ? lookup(sIotId) : DeviceFileName_t();
-    QString sBase = device.sPhotoName + "-" + device.sPhotoUUID + "-";
+    QString sDevice = device.sPhotoName + "-" + device.sPhotoUUID + "-";
     if (!device.sParentIotId.isEmpty())
-        sBase += "IPC" + QString::number(device.nChannelNum) + "-";
-    sBase = safeFileName(sBase + sStamp);
+        sDevice += "IPC" + QString::number(device.nChannelNum) + "-";
+    const QString sBase = cutToBytes(safeFileName(sDevice), kMaxDevicePartBytes) + sStamp;
     const QString sExtension = bSnapshot ? ".jpg" : ".mp4";
 
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -48,10 +48,20 @@ bool DayLightUtils::getDateTimeFromMWD(const QString& sDateMWD, int& month, int&
         return false;
     }
     QString monthText = dateParts.at(0);
-    month = monthText.remove('M').toInt();
-    week = dateParts.at(1).toInt();
-    weekday = dateParts.at(2).toInt();
-    hour = parts.value(1).section(':', 0, 0).toInt();
+    const int m = monthText.remove('M').toInt();
+    const int w = dateParts.at(1).toInt();
+    const int d = dateParts.at(2).toInt();
+    const int h = parts.value(1).section(':', 0, 0).toInt();
+    // Outside these the rule names no time, and the window arithmetic would overflow.
+    if (m < 1 || m > 12 || w < 1 || w > 5 || d < 0 || d > 6 || h < 0 || h > 23) {
+        if (shouldLogFailure(g_parseFailures))
+            LOG(ERROR) << "DayLightUtils::getDateTimeFromMWD value out of range, sDateMWD:" << sDateMWD.toStdString();
+        return false;
+    }
+    month = m;
+    week = w;
+    weekday = d;
+    hour = h;
     return true;
 }
 

@@ -166,8 +166,11 @@ void EncrptyUserConfig::SaveUserInfo(const LoggedInfo_t& info)
 
     // Written aside and renamed over the old file, so a load never sees half a record.
     const QString path = ConfigFilePath();
+    // Only the user may read it, as the key file (it names the account), also when an older
+    // file was readable by others.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(text) != text.size() || !file.commit())
         LOG(ERROR) << "Can't open configData.json to [ReadWrite]! :" << path.toStdString();
 }
 
@@ -182,8 +185,14 @@ LoggedInfo_t EncrptyUserConfig::LoadUserInfo()
                    << path.toStdString();
         return info;
     }
-    const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
-    QString key;
+    return ReadUserInfo(file.readAll(), readKeyFile(KeyFilePath()));
+}
+
+LoggedInfo_t EncrptyUserConfig::ReadUserInfo(const QByteArray& text, const QByteArray& key)
+{
+    LoggedInfo_t info;
+    const QJsonArray items = QJsonDocument::fromJson(text).array();
+    QString account;
     QString value;
     for (const QJsonValue& item : items) {
         if (!item.isObject()) {
@@ -192,19 +201,19 @@ LoggedInfo_t EncrptyUserConfig::LoadUserInfo()
         }
         const QJsonObject object = item.toObject();
         info.nCountryCode = object.value("index").toInt(0);
-        key = object.value("key").toString();
+        account = object.value("key").toString();
         value = object.value("value").toString();
         info.sHeadPath = object.value("head").toString();
         info.sRegion = object.value("region").toString();
     }
-    info.sAccount = DecodeUserField(key);
+    info.sAccount = DecodeUserField(account);
     const QByteArray opened = DecodeUserField(value).toUtf8();
     if (!opened.startsWith(kSealPrefix)) {
         info.sPassword = QString::fromUtf8(opened);
         return info;
     }
     QByteArray plain;
-    if (unseal(opened, readKeyFile(KeyFilePath()), &plain))
+    if (unseal(opened, key, &plain))
         info.sPassword = QString::fromUtf8(plain);
     else
         LOG(ERROR) << "LoadUserInfo: the remembered password cannot be opened with this user's key";

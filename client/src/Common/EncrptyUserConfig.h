@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include <QByteArray>
 #include <QString>
 
 #include "AccountRecords.h"
@@ -20,6 +21,9 @@ public:
     // Account and password in plain text; the default record (country code -1) when nothing
     // can be read, and an empty password when its seal cannot be opened.
     LoggedInfo_t LoadUserInfo();
+    // The record of a file's text, its password opened with the key: the reading of
+    // LoadUserInfo without the files. Any thread.
+    static LoggedInfo_t ReadUserInfo(const QByteArray& text, const QByteArray& key);
 
     // The file the record is kept in and the file of the per-user key.
     static QString ConfigFilePath();

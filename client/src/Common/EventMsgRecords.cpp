@@ -87,6 +87,12 @@ qint64 UtcSeconds(const QString& sIsoTime)
     return time.isValid() ? time.toSecsSinceEpoch() : 0;
 }
 
+qint64 UtcMs(const QString& sIsoTime)
+{
+    const QDateTime time = utcTime(sIsoTime);
+    return time.isValid() ? time.toMSecsSinceEpoch() : 0;
+}
+
 bool KeepsEventType(int nEventType, bool bNvrSubDevice)
 {
     if (nEventType == kEventTypeNeverKept)

@@ -75,6 +75,8 @@ EventDayBounds_t DayBounds(const QDate& date, const DeviceClock_t& clock);
 // Seconds since the epoch of an ISO 8601 time; a text without a zone is taken as UTC.
 // 0 when the text is not a date-time.
 qint64 UtcSeconds(const QString& sIsoTime);
+// The same in milliseconds.
+qint64 UtcMs(const QString& sIsoTime);
 
 // The event types a device keeps: 9 never, 2 only on a recorder channel.
 bool KeepsEventType(int nEventType, bool bNvrSubDevice);

@@ -54,15 +54,17 @@ Iot_DeviceInfo detachedCopy(const Iot_DeviceInfo& info)
     return copy;
 }
 
-int offsetSecondsOf(const QString& sTimeZone)
-{
-    const int nHours = sTimeZone.mid(1, 2).toInt();
-    const int nMinutes = sTimeZone.mid(4, 2).toInt();
-    const int nSeconds = (nHours * 60 + nMinutes) * 60;
-    return sTimeZone.startsWith(QLatin1Char('-')) ? -nSeconds : nSeconds;
-}
-
 }  // namespace
+
+QTimeZone ZoneFromOffsetText(const QString& sOffset)
+{
+    const int nHours = sOffset.mid(1, 2).toInt();
+    const int nMinutes = sOffset.mid(4, 2).toInt();
+    const int nSeconds = (nHours * 60 + nMinutes) * 60;
+    const QTimeZone zone(sOffset.startsWith(QLatin1Char('-')) ? -nSeconds : nSeconds);
+    // An offset beyond what any zone uses would give an invalid zone; callers need a valid one.
+    return zone.isValid() ? zone : QTimeZone(0);
+}
 
 IotModel::IotModel()
     : IotModel(deploymentKeys("dual_lens.model_a"), deploymentKeys("dual_lens.model_b"))
@@ -142,6 +144,11 @@ Iot_DeviceInfo IotModel::GetDeviceInfo(const QString& sIotId) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return detachedCopy(findLocked(sIotId));
+}
+
+Iot_DeviceInfo IotModel::FindDeviceInfo(const QString& sIotId) const
+{
+    return GetDeviceInfo(sIotId);
 }
 
 QVector<Iot_DeviceInfo> IotModel::GetDeviceList() const
@@ -245,6 +252,12 @@ void IotModel::SetDeviceProperty(const QString& sIotId, const Iot_DeviceProperty
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_properties[sIotId] = prop;
+}
+
+void IotModel::SetRebootStatus(const QString& sIotId, int nRebootStatus)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_properties[sIotId].nRebootStatus = nRebootStatus;
 }
 
 bool IotModel::StorePropertyAnswer(quint64 nGeneration, const QString& sIotId,
@@ -424,6 +437,8 @@ void IotModel::UpdateDeviceNameAndSDVod()
         for (Iot_DeviceInfo& sub : dev.vecSubDev) {
             sub.sPhotoName = dev.sPhotoName;
             sub.sPhotoUUID = dev.sPhotoUUID;
+            LOG(INFO) << "      Update DeviceName [child]" << " PhotoName:" << sub.sPhotoName.toStdString()
+                      << " PhotoUUID:" << sub.sPhotoUUID.toStdString();
         }
     }
     for (Iot_DeviceInfo& dev : m_devices) {
@@ -502,16 +517,22 @@ bool IotModel::IsSDPlayFirst(const QString& sIotId) const
     return propertyLocked(sIotId).nSDPlayFirst == 1;
 }
 
+bool IotModel::MayManageDevice(const QString& sIotId) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const Iot_DeviceInfo& info = findLocked(sIotId);
+    const bool bShared =
+        info.nOwned == 0 || (!info.sParentIotId.isEmpty() && findLocked(info.sParentIotId).nOwned == 0);
+    return !bShared || GetSharePermission(sIotId, true).nDevManage == 1;
+}
+
 QTimeZone IotModel::GetDeviceTimeZone(const QString& sIotId) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const Iot_DeviceInfo& info = findLocked(sIotId);
     const QString& sKey = info.sParentIotId.isEmpty() ? sIotId : info.sParentIotId;
     const auto it = m_properties.find(sKey);
-    const QString sZone = it == m_properties.end() ? kDefaultTimeZone : it->second.sTimeZone;
-    const QTimeZone zone(offsetSecondsOf(sZone));
-    // An offset beyond what any zone uses would give an invalid zone; callers need a valid one.
-    return zone.isValid() ? zone : QTimeZone(0);
+    return ZoneFromOffsetText(it == m_properties.end() ? kDefaultTimeZone : it->second.sTimeZone);
 }
 
 QStringList IotModel::GetLensIotIds(const QString& sIotId) const

@@ -22,6 +22,11 @@
 #include "IotRecords.h"
 #include "SingletonTemplate.h"
 
+// A fixed-offset zone from an offset text: a sign, two hour digits, a colon and two minute
+// digits ("+08:00"). Digits that do not read count as 0, so an empty text gives UTC; an
+// offset beyond what any zone uses gives UTC too.
+QTimeZone ZoneFromOffsetText(const QString& sOffset);
+
 class IotModel final : public SingletonTemplate<IotModel> {
     friend class SingletonTemplate<IotModel>;
 
@@ -37,6 +42,8 @@ public:
     // The first device with that id, top-level device before its own sub-devices; the
     // default record (empty id) when none has it.
     Iot_DeviceInfo GetDeviceInfo(const QString& sIotId) const;
+    // The same search, the one the kind predicates use.
+    Iot_DeviceInfo FindDeviceInfo(const QString& sIotId) const;
     QVector<Iot_DeviceInfo> GetDeviceList() const;
     // bUseParent: a sub-device answers with its parent's record.
     Iot_DeviceProperty GetDeviceProperty(const QString& sIotId, bool bUseParent) const;
@@ -60,6 +67,9 @@ public:
     // Appends a page of the list answer unless the generation is over; false then.
     bool AddDevices(quint64 nGeneration, const QVector<Iot_DeviceInfo>& devices);
     void SetDeviceProperty(const QString& sIotId, const Iot_DeviceProperty& prop);
+    // Only nRebootStatus of the record under exactly that id (made with the defaults when
+    // there is none), so a properties answer stored meanwhile keeps everything else.
+    void SetRebootStatus(const QString& sIotId, int nRebootStatus);
     // Stores a properties answer of that generation: live values first, then the record,
     // then the ready flag. What the device never reports (cloud-storage state, intercom)
     // is kept from the record it replaces.
@@ -89,6 +99,9 @@ public:
     bool IsDualLensModelB(const QString& sIotId) const;
     bool IsNvrSubDevice(const QString& sIotId) const;
     bool IsSDPlayFirst(const QString& sIotId) const;
+    // False only for a device the model knows as shared to the account (itself, or the
+    // recorder it belongs to) without the device-management right its owner grants.
+    bool MayManageDevice(const QString& sIotId) const;
     // A fixed-offset zone from the device's (or its parent's) offset text; no daylight saving.
     QTimeZone GetDeviceTimeZone(const QString& sIotId) const;
     QStringList GetLensIotIds(const QString& sIotId) const;

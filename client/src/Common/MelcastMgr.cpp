@@ -1,5 +1,8 @@
 #include "MelcastMgr.h"
 
+#include <cmath>
+#include <optional>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -11,10 +14,14 @@ namespace {
 
 constexpr int kReRegisterIntervalMs = 5000;
 
-qlonglong timeOf(const QJsonValue& value)
+// Milliseconds arrive as JSON numbers; a fraction is cut toward zero, and anything that is
+// not a number reads as 0. A number outside the 64-bit range has no time: nothing.
+std::optional<qlonglong> timeOf(const QJsonValue& value)
 {
-    // Milliseconds arrive as JSON numbers; a fraction is cut toward zero.
-    return static_cast<qlonglong>(value.toDouble());
+    const double d = std::trunc(value.toDouble());
+    if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18)
+        return std::nullopt;
+    return static_cast<qlonglong>(d);
 }
 
 // The live-state items of a properties push, in the order they are emitted.
@@ -103,6 +110,14 @@ void MelcastMgr::dropMalformed(const std::string& topic, const QString& fault)
     LOG(WARNING) << "MelcastMgr dropped a malformed push on " << topic << ": " << fault.toStdString();
 }
 
+std::optional<qlonglong> MelcastMgr::readTime(const std::string& topic, const QJsonValue& value)
+{
+    const std::optional<qlonglong> time = timeOf(value);
+    if (!time)
+        dropMalformed(topic, "time out of range");
+    return time;
+}
+
 bool MelcastMgr::readDeviceId(const std::string& topic, const QJsonObject& holder, QString* sIotId)
 {
     // A push that names no device can change nothing; passing it on with an empty id
@@ -121,7 +136,9 @@ void MelcastMgr::dispatchEvents(const std::string& topic, const QJsonObject& par
     QString sIotId;
     if (params.value("type").toString() != "alert" || !readDeviceId(topic, params, &sIotId))
         return;
-    emit sig_AlertEvent(sIotId, timeOf(params.value("time")), params.value("name").toString());
+    const std::optional<qlonglong> time = readTime(topic, params.value("time"));
+    if (time)
+        emit sig_AlertEvent(sIotId, *time, params.value("name").toString());
 }
 
 void MelcastMgr::dispatchStatus(const std::string& topic, const QJsonObject& params)
@@ -130,7 +147,9 @@ void MelcastMgr::dispatchStatus(const std::string& topic, const QJsonObject& par
     if (!readDeviceId(topic, params, &sIotId))
         return;
     const QJsonObject status = params.value("status").toObject();
-    emit sig_UpdateDeviceState(sIotId, status.value("value").toInt(), timeOf(status.value("time")));
+    const std::optional<qlonglong> time = readTime(topic, status.value("time"));
+    if (time)
+        emit sig_UpdateDeviceState(sIotId, status.value("value").toInt(), *time);
 }
 
 void MelcastMgr::dispatchBindNotify(const std::string& topic, const QJsonObject& params)
@@ -155,6 +174,8 @@ void MelcastMgr::dispatchProperties(const std::string& topic, const QJsonObject&
         if (!items.contains(item.key))
             continue;
         const QJsonObject entry = items.value(item.key).toObject();
-        emit(this->*item.signal)(sIotId, entry.value("value").toInt(), timeOf(entry.value("time")));
+        const std::optional<qlonglong> time = readTime(topic, entry.value("time"));
+        if (time)
+            emit(this->*item.signal)(sIotId, entry.value("value").toInt(), *time);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QObject>
@@ -58,6 +59,9 @@ private:
     void dispatchProperties(const std::string& topic, const QJsonObject& params);
     static void dropMalformed(const std::string& topic, const QString& fault);
     static bool readDeviceId(const std::string& topic, const QJsonObject& holder, QString* sIotId);
+    // The time of a push in milliseconds; nothing (and the push dropped and logged) for a
+    // number beyond the 64-bit range.
+    static std::optional<qlonglong> readTime(const std::string& topic, const QJsonValue& value);
 
     std::atomic<int> m_nConnectState{MELCAST_STATE_DISCONNECTED};
     std::unique_ptr<QTimer> m_pReRegisterTimer;

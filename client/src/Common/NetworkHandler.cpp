@@ -95,6 +95,10 @@ void NetworkHandler::startRequest(int method, const QUrl& url, const QString& to
         LOG(ERROR) << "startRequest error:" << static_cast<int>(code);
         handleResponse(failed, id, callback);
     });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, id, callback](qint64 received, qint64 total) {
+        if (received > kMaxAnswerBytes || total > kMaxAnswerBytes)
+            onTooLarge(id, callback);
+    });
     connect(timer, &QTimer::timeout, this, [this, id, callback]() { onTimeout(id, callback); });
     timer->start(timeoutMs);
 }
@@ -121,6 +125,21 @@ void NetworkHandler::onTimeout(long requestId, const Completion& callback)
         reply->abort();
     LOG(ERROR) << "startRequest timed out.";
     handleResponse(reply, requestId, callback);
+}
+
+void NetworkHandler::onTooLarge(long requestId, const Completion& callback)
+{
+    QNetworkReply* reply = nullptr;
+    if (!take(requestId, &reply))
+        return;
+    // The reply may have all its data already: it fails whatever its own state says.
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    const QByteArray why = "answer larger than " + QByteArray::number(kMaxAnswerBytes) + " bytes";
+    LOG(ERROR) << "startRequest " << why.toStdString() << ".";
+    if (callback)
+        callback(why, false);
 }
 
 void NetworkHandler::handleResponse(QNetworkReply* reply, long requestId,

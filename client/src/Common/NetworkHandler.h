@@ -13,6 +13,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "ImageLimits.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -23,6 +25,10 @@ class NetworkHandler final : public QObject {
 
 public:
     using Completion = std::function<void(QByteArray, bool)>;
+
+    // The largest answer taken: a user picture at the picture limit is the largest real one.
+    // A transfer that outgrows it is aborted and completes as failed.
+    static constexpr qint64 kMaxAnswerBytes = ImageLimits::kMaxBytes;
 
     explicit NetworkHandler(QObject* parent = nullptr);
     ~NetworkHandler() override;
@@ -40,6 +46,7 @@ private:
     // Takes the request out of the tables; false when it was already delivered.
     bool take(long requestId, QNetworkReply** reply);
     void onTimeout(long requestId, const Completion& callback);
+    void onTooLarge(long requestId, const Completion& callback);
 
     // A request not yet delivered: its reply and its time-out timer.
     struct Pending {

@@ -1,11 +1,9 @@
 #include "NetworkImageCache.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
-#include <QImageReader>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +11,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <glog/logging.h>
 
@@ -48,8 +47,8 @@ NetworkImageCache* NetworkImageCache::instance()
     return &cache;
 }
 
-NetworkImageCache::NetworkImageCache(Clock clock, QObject* parent)
-    : QObject(parent), m_clock(clock ? std::move(clock) : Clock(systemSeconds))
+NetworkImageCache::NetworkImageCache(Clock clock, QObject* parent, int totalDeadlineMs)
+    : QObject(parent), m_clock(clock ? std::move(clock) : Clock(systemSeconds)), m_nTotalDeadlineMs(totalDeadlineMs)
 {
     m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     const QString folder =
@@ -120,6 +119,12 @@ void NetworkImageCache::load(const QString& url, Completion completion, QSize ta
         if (received > kMaxBytes || total > kMaxBytes)
             reply->abort();
     });
+    // The transfer time-out counts only silence: a server that sends a byte now and then
+    // would hold the load, and a connection of the host's pool, for ever.
+    QTimer::singleShot(m_nTotalDeadlineMs, reply, [reply]() {
+        LOG(WARNING) << "Image load past its deadline: " << reply->url().toDisplayString().toStdString();
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, completion, targetSize, key]() { onFinished(reply, completion, targetSize, key); });
 }
@@ -147,17 +152,8 @@ void NetworkImageCache::onFinished(QNetworkReply* reply, const Completion& compl
 
 QPixmap NetworkImageCache::decode(const QByteArray& body, QSize targetSize)
 {
-    if (body.size() > kMaxBytes)
-        return QPixmap();
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
-        || qint64(size.width()) * size.height() > kMaxPixels)
-        return QPixmap();
-    const QImage image = reader.read();
+    QString why;
+    const QImage image = ImageLimits::ReadImage(body, &why);
     if (image.isNull())
         return QPixmap();
     QPixmap picture = QPixmap::fromImage(image);

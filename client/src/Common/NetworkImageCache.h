@@ -14,6 +14,8 @@
 #include <QSize>
 #include <QString>
 
+#include "ImageLimits.h"
+
 class QNetworkDiskCache;
 class QNetworkReply;
 
@@ -26,19 +28,20 @@ public:
     // Whole seconds since 1970-01-01 UTC; the last use of an entry.
     using Clock = std::function<qint64()>;
 
-    // Pictures beyond these are refused before they are decoded: a hostile or broken
-    // server must not make the client allocate gigabytes.
-    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    static constexpr int kMaxSide = 10000;
-    static constexpr qint64 kMaxPixels = 40 * 1000 * 1000;
+    // Pictures beyond the limits of ImageLimits are refused before they are decoded.
+    static constexpr qint64 kMaxBytes = ImageLimits::kMaxBytes;
     static constexpr int kMaxEntries = 100;
+    // Silence ends a load after this long; a load that trickles ends at the deadline.
     static constexpr int kTransferTimeoutMs = 10000;
+    static constexpr int kTotalDeadlineMs = 30000;
 
     // The process-wide cache, created on first use; its thread is the thread of that call.
     static NetworkImageCache* instance();
 
-    // A cache of its own, with the clock given (tests) or the system clock.
-    explicit NetworkImageCache(Clock clock = Clock(), QObject* parent = nullptr);
+    // A cache of its own, with the clock given (tests) or the system clock, and the total
+    // deadline of a load.
+    explicit NetworkImageCache(Clock clock = Clock(), QObject* parent = nullptr,
+                               int totalDeadlineMs = kTotalDeadlineMs);
     ~NetworkImageCache() override;
 
     // The completion gets the picture, scaled to targetSize when that is valid, or a null
@@ -64,6 +67,7 @@ private:
     void insert(const QString& key, const QPixmap& picture);
 
     Clock m_clock;
+    const int m_nTotalDeadlineMs;
     QNetworkAccessManager m_manager;
     QNetworkDiskCache* m_diskCache = nullptr;
     // Guards m_entries; never held while a completion runs.

@@ -171,6 +171,18 @@ const QString STYLE_PTZ_SPEED_MID = speedButton("mainWindow/play/PTZMid.png");
 const QString STYLE_PTZ_SPEED_MID_SELECTED = speedButton("mainWindow/play/PTZMidSelected.png");
 const QString STYLE_PTZ_SPEED_LOW = speedButton("mainWindow/play/PTZLow.png");
 const QString STYLE_PTZ_SPEED_LOW_SELECTED = speedButton("mainWindow/play/PTZLowSelected.png");
+const QString STYLE_PTZ_TITLE = QStringLiteral("color:#D9FFFFFF; font-size:14px;");
+const QString STYLE_PTZ_CAPTION = QStringLiteral("color:#D9FFFFFF; font-size:12px;");
+const QString STYLE_PTZ_DIRECTION_BUTTON = QStringLiteral("background-color:rgba(0,0,0,0);image: url();");
+const QString STYLE_PTZ_RESET_BUTTON =
+    QStringLiteral("QPushButton{   border:none;   color:#D9FFFFFF;   font-size:12px;   image: url(%1);}")
+        .arg(navlo("mainWindow/play/PTZResetbackground.png"));
+const QString STYLE_PTZ_SPEED_FRAME = imageWidget("mainWindow/play/PTZSpeedbackground.png");
+
+const QString STYLE_BANNER_TEXT_LARGE = QStringLiteral("color:#FFFFFF;font-size:22px;border:none;");
+const QString STYLE_REMINDER_PHOTO = QStringLiteral("background-color:#2D2C2C; border:1px solid #333333;");
+const QString STYLE_REMINDER_DURATION = QStringLiteral(
+    "color:#D9FFFFFF;font-size:11px;background-color:#66000000;border:1px solid #66000000;border-radius:2px;");
 
 const QString STYLE_NETWORKTIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
 const QString STYLE_NETWORKTIPS_TITLE = QStringLiteral("color:#D9FFFFFF;border:none;font-size:16px;");
@@ -204,6 +216,23 @@ const QString STYLE_ROUNDED_BACKGROUND = QStringLiteral("background: #1F1F1F;bor
 const QString STYLE_PLAIN_BACKGROUND = QStringLiteral("border:none;background-color:#1F1F1F;");
 const QString STYLE_BACKGROUND_ONLY = QStringLiteral("background:#1F1F1F;");
 const QString STYLE_BORDER_ONLY = QStringLiteral("border: 1px solid #333333;");
+
+const QString STYLE_LOGIN_WINDOW = QStringLiteral("border:1px solid #333333;border-radius:2px;");
+const QString STYLE_LOGIN_OVERLAY = QStringLiteral(
+    "QLabel {     background-color: rgba(0, 0, 0, 0.5);     border: none;     border-radius:0px; solid}");
+const QString STYLE_LABEL_COMPANY = QStringLiteral("color:#FFFFFF;border:none;font-size:12px;");
+// The logging-in page has the notice's frame.
+const QString STYLE_LOGGING_PAGE_FRAME = STYLE_UPGRADE_NOTICE_FRAME;
+const QString STYLE_LOGGING_PAGE_TITLE = QStringLiteral("color:#D9FFFFFF;background-color:#FF1F1F1F;border:none;");
+const QString STYLE_LOGIN_TIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:none;border-radius:2px;");
+const QString STYLE_LOGIN_TIPS_TEXT = QStringLiteral("color:#CACACA;border:none;font-size:14px;");
+const QString STYLE_DOWNLOAD_TITLE = QStringLiteral("color:#FFFFFF;font-size:18px;border:none;");
+const QString STYLE_DOWNLOAD_CODE = QStringLiteral("background-color: rgb(65, 65, 65);");
+const QString STYLE_DOWNLOAD_TEXT = QStringLiteral("color:#CCCCCC;font-size:14px;border:none;");
+const QString STYLE_POPUP_TIPS_FRAME = QStringLiteral("background: #1F1F1F;");
+const QString STYLE_POPUP_TIPS_LABEL =
+    QStringLiteral("QLabel{font-weight: 500;font-size: 14px;color: #ffffffd9;line-height: 20px;}");
+const QString STYLE_HELP_CENTER_BUTTON = QStringLiteral("QPushButton{border:none;background-color:#1F1F1F;}");
 
 const QString STYLE_LABEL_WHITE_18 = QStringLiteral("color:#FFFFFF;border:none;font-size:18px;");
 const QString STYLE_LABEL_WHITE_16 = QStringLiteral("color:#FFFFFF;border:none;font-size:16px;");

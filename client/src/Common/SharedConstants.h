@@ -61,6 +61,21 @@ extern const QString STYLE_PLAIN_BACKGROUND;
 extern const QString STYLE_BACKGROUND_ONLY;
 extern const QString STYLE_BORDER_ONLY;
 
+// The login window, its pages, toast and dialogs.
+extern const QString STYLE_LOGIN_WINDOW;
+extern const QString STYLE_LOGIN_OVERLAY;
+extern const QString STYLE_LABEL_COMPANY;
+extern const QString STYLE_LOGGING_PAGE_FRAME;
+extern const QString STYLE_LOGGING_PAGE_TITLE;
+extern const QString STYLE_LOGIN_TIPS_FRAME;
+extern const QString STYLE_LOGIN_TIPS_TEXT;
+extern const QString STYLE_DOWNLOAD_TITLE;
+extern const QString STYLE_DOWNLOAD_CODE;
+extern const QString STYLE_DOWNLOAD_TEXT;
+extern const QString STYLE_POPUP_TIPS_FRAME;
+extern const QString STYLE_POPUP_TIPS_LABEL;
+extern const QString STYLE_HELP_CENTER_BUTTON;
+
 // Label styles.
 extern const QString STYLE_LABEL_WHITE_18;
 extern const QString STYLE_LABEL_WHITE_16;
@@ -104,6 +119,16 @@ extern const QString STYLE_PTZ_SPEED_MID;
 extern const QString STYLE_PTZ_SPEED_MID_SELECTED;
 extern const QString STYLE_PTZ_SPEED_LOW;
 extern const QString STYLE_PTZ_SPEED_LOW_SELECTED;
+extern const QString STYLE_PTZ_TITLE;
+extern const QString STYLE_PTZ_CAPTION;
+extern const QString STYLE_PTZ_DIRECTION_BUTTON;   // invisible hot spot over the pad image
+extern const QString STYLE_PTZ_RESET_BUTTON;
+extern const QString STYLE_PTZ_SPEED_FRAME;
+
+// Live pop-ups: the large banner text, the result dialog's picture and duration.
+extern const QString STYLE_BANNER_TEXT_LARGE;
+extern const QString STYLE_REMINDER_PHOTO;
+extern const QString STYLE_REMINDER_DURATION;
 
 // Network notice.
 extern const QString STYLE_NETWORKTIPS_FRAME;

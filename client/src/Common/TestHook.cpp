@@ -5,6 +5,13 @@
 #include <stdexcept>
 #include <sys/mman.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QString>
+#include <QTextStream>
+
+#include "CountryCodeConfig.h"
+
 namespace TestHook {
 
 namespace {
@@ -55,6 +62,8 @@ Action TakeAction()
             action = Action::CrashException;
         else if (std::strcmp(value, "crash-pure-virtual") == 0)
             action = Action::CrashPureVirtual;
+        else if (std::strcmp(value, "resources") == 0)
+            action = Action::ReportResources;
         else if (std::strcmp(value, "windows") == 0)
             action = Action::Windows;
         unsetenv(kVariable);
@@ -87,6 +96,19 @@ void Crash(Action action)
     default:
         break;
     }
+}
+
+void ReportResources()
+{
+    const QImage image(QStringLiteral(":/imgnavlo/navloicon/Login/background.png"));
+    const QString size =
+        image.isNull() ? QStringLiteral("none") : QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    out << "image " << size << "\n";
+    out << "text " << QCoreApplication::translate("QObject", "Login Area") << "\n";
+    out << "countries " << CountryCodeConfig::getInstance()->GetAreaListForLogin().size() << "\n";
+    out.flush();
 }
 
 }  // namespace TestHook

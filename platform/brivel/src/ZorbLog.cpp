@@ -1,6 +1,8 @@
 #include "brivel/ZorbLog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -11,6 +13,9 @@
 #include <sys/time.h>
 
 namespace {
+
+// Lower case; texts are compared without regard to letter case.
+constexpr const char* kCredentialWords[] = {"access", "key", "secret", "token", "password", "authcode"};
 
 std::atomic<int> g_level{ZY_LOG_INFO};
 std::mutex g_sinkMutex;
@@ -89,4 +94,14 @@ void SetZyLogSink(ZyLogSink sink) {
     if (sink) next = std::make_shared<const ZyLogSink>(std::move(sink));
     std::lock_guard<std::mutex> lock(g_sinkMutex);
     g_sink = std::move(next);
+}
+
+bool ZyLogMayHoldCredential(const std::string& text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : kCredentialWords) {
+        if (lower.find(word) != std::string::npos) return true;
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -20,23 +21,75 @@ Settings::~Settings() = default;
 
 std::shared_ptr<const Settings> Settings::loadFile(const std::string& path)
 {
-    std::shared_ptr<Settings> settings(new Settings());
-    settings->m_path = path;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        std::shared_ptr<Settings> settings(new Settings());
+        settings->m_path = path;
         settings->m_error = "deployment settings: cannot read " + path;
         return settings;
     }
+    std::stringstream text;
+    text << in.rdbuf();
+    return fromText(text.str(), path);
+}
+
+namespace {
+
+// The addresses that carry tokens, codes and passwords: they must name TLS.
+bool carriesSecrets(const std::string& key)
+{
+    const auto endsWith = [&](const std::string& tail) {
+        return key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return key.rfind("account_server.regions.", 0) == 0
+        || (key.rfind("cloud.regions.", 0) == 0 && (endsWith(".api_gateway") || endsWith(".account_service")));
+}
+
+// The first address of the document that carries secrets and is not https, or empty.
+std::string plainAddress(const Json::Value& node, const std::string& key)
+{
+    if (node.isObject()) {
+        for (const std::string& name : node.getMemberNames()) {
+            const std::string found = plainAddress(node[name], key.empty() ? name : key + "." + name);
+            if (!found.empty())
+                return found;
+        }
+        return {};
+    }
+    if (node.isString() && carriesSecrets(key) && node.asString().rfind("https://", 0) != 0)
+        return key;
+    return {};
+}
+
+}  // namespace
+
+std::shared_ptr<const Settings> Settings::fromText(const std::string& text, const std::string& path)
+{
+    std::shared_ptr<Settings> settings(new Settings());
+    settings->m_path = path;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string parseErrors;
-    if (!Json::parseFromStream(builder, in, &settings->m_doc->root, &parseErrors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(text.data(), text.data() + text.size(), &settings->m_doc->root, &parseErrors);
+    } catch (const std::exception&) {
+        // The reader throws on nesting beyond its limit: such a file is no settings file.
+        parsed = false;
+    }
+    if (!parsed) {
+        settings->m_doc->root = Json::Value();
         settings->m_error = "deployment settings: " + path + " is not valid JSON";
         return settings;
     }
     if (!settings->m_doc->root.isObject()) {
         settings->m_error = "deployment settings: " + path + " does not hold a JSON object";
+        return settings;
     }
+    const std::string plain = plainAddress(settings->m_doc->root, "");
+    if (!plain.empty())
+        settings->m_error = "deployment settings: " + path + ": key '" + plain + "' is not an https:// address";
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -43,7 +44,14 @@ Json::Value readDocument(const std::string& path) {
     if (!in) return Json::Value(Json::objectValue);
     Json::CharReaderBuilder builder;
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &doc, &errors) || !doc.isObject()) {
+    bool parsed = false;
+    try {
+        parsed = Json::parseFromStream(builder, in, &doc, &errors);
+    } catch (const std::exception&) {
+        // The reader throws on nesting beyond its limit; such a file is as unreadable.
+        parsed = false;
+    }
+    if (!parsed || !doc.isObject()) {
         ZY_LOGW("SDK cache unreadable, starting empty");
         return Json::Value(Json::objectValue);
     }

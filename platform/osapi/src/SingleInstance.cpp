@@ -1,7 +1,6 @@
 #include "osapi/SingleInstance.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -12,19 +11,25 @@ namespace osapi {
 
 namespace {
 
-// The runtime folder counts only when it is the user's own and nobody else may write
-// into it; otherwise another user could place or hold the lock file.
-bool isPrivateFolder(const char* path)
+// The folder counts only when it is the user's own and nobody else may write into it;
+// otherwise another user could place or hold the lock file.
+bool isPrivateFolder(const std::string& path)
 {
     struct stat info {};
-    return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid()
+        && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::string tempFolder()
+// Makes the missing folders of the path, each readable by the user only.
+void makeFolders(const std::string& path)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? std::string(tmp) : std::string("/tmp");
+    for (size_t pos = path.find('/', 1); ; pos = path.find('/', pos + 1)) {
+        const std::string part = path.substr(0, pos);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        if (pos == std::string::npos)
+            return;
+    }
 }
 
 void writePid(int fd)
@@ -36,27 +41,27 @@ void writePid(int fd)
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::string key) : m_key(std::move(key)) {}
+SingleInstance::SingleInstance(std::string key, std::string folder) : m_key(std::move(key)), m_folder(std::move(folder)) {}
 
 SingleInstance::~SingleInstance()
 {
     release();
 }
 
-std::string SingleInstance::lockPath(const std::string& key)
+std::string SingleInstance::lockPath(const std::string& key, const std::string& folder)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime))
-        return std::string(runtime) + "/" + key + ".lock";
-    return tempFolder() + "/" + key + "-" + std::to_string(geteuid()) + ".lock";
+    return folder + "/" + key + ".lock";
 }
 
 bool SingleInstance::tryAcquire()
 {
     if (m_fd >= 0)
         return true;
+    makeFolders(m_folder);
+    if (!isPrivateFolder(m_folder))
+        return false;
     // O_CLOEXEC: a program started by the holder must not inherit the lock.
-    const int fd = open(lockPath(m_key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = open(lockPath(m_key, m_folder).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     struct stat info {};

@@ -19,10 +19,34 @@ namespace {
 
 constexpr long kTotalTimeoutSeconds = 8;
 constexpr long kConnectTimeoutSeconds = 5;
+// A session answer is a few hundred bytes; anything near this is not an answer.
+constexpr size_t kMaxAnswerBytes = 1024 * 1024;
 
+struct Received {
+    std::string text;
+    bool tooLarge = false;
+};
+
+// Past the limit the sink takes nothing more, which aborts the transfer.
 size_t appendTo(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
+    auto* received = static_cast<Received*>(target);
+    if (received->text.size() + size * count > kMaxAnswerBytes) {
+        received->tooLarge = true;
+        return 0;
+    }
+    received->text.append(data, size * count);
     return size * count;
+}
+
+// The answer as one JSON value with nothing after it but blanks; null otherwise.
+cJSON* parseWhole(const std::string& text) {
+    const char* end = nullptr;
+    cJSON* doc = cJSON_ParseWithOpts(text.c_str(), &end, 1);
+    if (doc != nullptr && end != text.c_str() + text.size()) {
+        cJSON_Delete(doc);
+        return nullptr;
+    }
+    return doc;
 }
 
 std::string bodyDigest(const std::string& body) {
@@ -80,7 +104,7 @@ void AccountServiceClient::post(const std::string& path, const cJSON* body, Answ
         raw = curl_slist_append(raw, line.c_str());
     }
     std::unique_ptr<curl_slist, CurlDeleter> headers(raw);
-    std::string received;
+    Received received;
     char error[CURL_ERROR_SIZE] = {0};
     const std::string url = base + path;
     const std::string ca = deployment::current()->stringOr("tls.ca_bundle", "");
@@ -93,7 +117,8 @@ void AccountServiceClient::post(const std::string& path, const cJSON* body, Answ
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https,http");
+    // The body carries the refresh token or the authorisation code: TLS or nothing.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -101,16 +126,27 @@ void AccountServiceClient::post(const std::string& path, const cJSON* body, Answ
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &received);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
     CURLcode rc = curl_easy_perform(h);
+    if (received.tooLarge) {
+        ZY_LOGE("account service %s: answer larger than %zu bytes", path.c_str(), kMaxAnswerBytes);
+        fail(answer, TAVRIN_ERR_BAD_ANSWER, "account-service answer too large");
+        return;
+    }
     if (rc != CURLE_OK) {
         ZY_LOGE("account service %s failed: %s %s", path.c_str(), curl_easy_strerror(rc), error);
         fail(answer, TAVRIN_ERR_TRANSPORT, std::string("account service unreachable: ") + curl_easy_strerror(rc));
         return;
     }
-    std::unique_ptr<cJSON, zyjson::Deleter> doc(cJSON_Parse(received.c_str()));
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        // Whatever the body says: an error status is never a session.
+        ZY_LOGE("account service %s: HTTP %ld", path.c_str(), status);
+        fail(answer, TAVRIN_ERR_BAD_ANSWER, "account service answered HTTP " + std::to_string(status));
+        return;
+    }
+    std::unique_ptr<cJSON, zyjson::Deleter> doc(parseWhole(received.text));
     const cJSON* code = cJSON_GetObjectItemCaseSensitive(doc.get(), "code");
     if (!cJSON_IsNumber(code)) {
-        long status = 0;
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         ZY_LOGE("account service %s: unreadable answer, HTTP %ld", path.c_str(), status);
         fail(answer, TAVRIN_ERR_BAD_ANSWER, "unreadable account-service answer");
         return;

@@ -282,6 +282,14 @@ void TavrinImpl::removeObserver(ITavrinObserver* observer) {
     }
 }
 
+void TavrinImpl::holdUntil(std::shared_future<void> ready) {
+    m_state->push([ready] {
+        if (ready.wait_for(std::chrono::milliseconds(kHoldLimitMs)) != std::future_status::ready) {
+            ZY_LOGW("account service went on without the SDK start-up");
+        }
+    });
+}
+
 void TavrinImpl::logout() {
     State* state = m_state.get();
     m_state->push([state] { state->dropSession("signed out"); });

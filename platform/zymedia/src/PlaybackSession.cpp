@@ -200,6 +200,12 @@ bool PlaybackSession::openInput()
     AVDictionary* options = nullptr;
     // FFmpeg leaves TLS peers unverified unless told otherwise.
     av_dict_set(&options, "tls_verify", "1", 0);
+    // A request names the device: it goes over TLS or not at all. The protocol list keeps
+    // every address to https; a redirect is not followed, since FFmpeg's https follows one
+    // to plain http over a bare connection that the list does not see. A refused redirect
+    // fails like a failed handshake.
+    av_dict_set(&options, "protocol_whitelist", "https,tls,tcp", 0);
+    av_dict_set(&options, "max_redirects", "0", 0);
     if (!m_spec.config.caFile.empty())
         av_dict_set(&options, "ca_file", m_spec.config.caFile.c_str(), 0);
     // A recording is picked up again where its connection broke (a long pause outlasts the

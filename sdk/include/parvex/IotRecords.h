@@ -40,6 +40,9 @@ enum IotExceptionCode {
     IOT_ERR_RESPONSE_EMPTY = 500,
     IOT_ERR_TRANSFER_NOT_STARTED = -1000,  // the transfer could not be started
     IOT_ERR_CLIENT_DESTROYED = -1001,      // destroyParvex ran while the request was pending
+    IOT_ERR_RESPONSE_NO_CODE = -1002,      // the answer has no "code" that is a whole number
+    IOT_ERR_PLAIN_HTTP = -1003,            // a request asked for plain http; it carries the token
+    IOT_ERR_RESPONSE_TOO_LARGE = -1004,    // the answer outgrew the transport's limit
 };
 
 // Completion functions. The records belong to the client and are valid only during the call.

@@ -147,6 +147,7 @@ class Cloud:
         self.control("/control/info", lambda req: json_response(self.info()))
         self.control("/control/scenario", self._control_scenario)
         self.control("/control/script", self._control_script)
+        self.control("/control/script/clear", self._control_script_clear)
         self.control("/control/log", self._control_log)
         self.control("/control/log/clear", self._control_log_clear)
         self.control("/control/reset", self._control_reset)
@@ -178,6 +179,11 @@ class Cloud:
         with self.lock:
             # The newest script for a path wins over older ones.
             self._scripts[0:0] = list(reversed(items))
+        return json_response({"ok": True})
+
+    def _control_script_clear(self, req):
+        with self.lock:
+            self._scripts = []
         return json_response({"ok": True})
 
     def _control_log(self, req):

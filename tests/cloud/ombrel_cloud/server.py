@@ -68,6 +68,15 @@ def take_counted(entries, matches):
     return None
 
 
+def _script_body(body, script):
+    """The body of a scripted answer; "repeat" [text, count] puts count copies of text
+    where the body holds "{repeat}" (an oversize answer without sending it through control)."""
+    repeat = script.get("repeat")
+    if repeat:
+        body = body.replace("{repeat}", repeat[0] * int(repeat[1]))
+    return body
+
+
 class Response:
     def __init__(self, status=200, body=b"", content_type="application/json", headers=None):
         self.status = status
@@ -250,9 +259,33 @@ class Listener:
             body = json.dumps(script["json"], separators=(",", ":"), ensure_ascii=False)
         else:
             body = script.get("body", "")
-        req.handler.send(Response(script.get("status", 200), body,
-                                  script.get("content_type", "application/json")))
+        body = _script_body(body, script)
+        response = Response(script.get("status", 200), body, script.get("content_type", "application/json"),
+                            [tuple(pair) for pair in script.get("headers", [])])
+        if action == "trickle":
+            self._trickle(req, response, script.get("interval_ms", 1000) / 1000.0)
+        else:
+            req.handler.send(response)
         return True
+
+    def _trickle(self, req, response, interval):
+        """The whole header at once, then the body one byte per interval."""
+        handler = req.handler
+        handler.send_response(response.status)
+        handler.send_header("Content-Type", response.content_type)
+        handler.send_header("Content-Length", str(len(response.body)))
+        handler.end_headers()
+        handler.wfile.flush()
+        for i in range(len(response.body)):
+            if self.cloud.stopping.is_set() or req.client_gone():
+                break
+            try:
+                handler.wfile.write(response.body[i:i + 1])
+                handler.wfile.flush()
+            except OSError:
+                break
+            time.sleep(interval)
+        handler.close_connection = True
 
     def _wait(self, req, seconds):
         deadline = time.monotonic() + seconds

@@ -12,6 +12,7 @@
 #include <curl/curl.h>
 #include <glog/logging.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "deployment/Deployment.h"
 
@@ -19,6 +20,33 @@ namespace {
 
 constexpr long kExchangeTimeoutMs = 10000;
 constexpr int kScramblePasses = 13;
+// Far above the largest real answer (an account record or an upgrade offer, a few KiB);
+// an exchange whose answer outgrows it is aborted and fails.
+constexpr size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+
+// The answer as it arrives; past the limit nothing more is taken, which aborts the transfer.
+struct AnswerBuffer {
+    std::string text;
+    bool tooLarge = false;
+};
+
+size_t appendCapped(void* chunk, size_t size, size_t count, void* userdata)
+{
+    auto* buffer = static_cast<AnswerBuffer*>(userdata);
+    if (buffer->text.size() + size * count > kMaxAnswerBytes) {
+        buffer->tooLarge = true;
+        return 0;
+    }
+    return CurlWriteToString(chunk, size, count, &buffer->text);
+}
+
+// The token header line; libcurl drops a line whose value is empty, so an empty token is
+// sent in its form for an empty header, "name;".
+std::string tokenLine(const char* name, const QString& token)
+{
+    const std::string value = token.toStdString();
+    return value.empty() ? std::string(name) + ";" : std::string(name) + ":" + value;
+}
 
 using Identity = AccountServerIdentity;
 
@@ -50,10 +78,10 @@ std::string exchange(const char* tag, const QString& url, const std::vector<std:
     for (const std::string& line : lines)
         headers = curl_slist_append(headers, line.c_str());
 
-    std::string answer;
+    AnswerBuffer answer;
     const QByteArray urlUtf8 = url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, urlUtf8.constData());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CurlWriteToString);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendCapped);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kExchangeTimeoutMs);
@@ -70,15 +98,25 @@ std::string exchange(const char* tag, const QString& url, const std::vector<std:
     CURLcode rc = setBody(curl, &mime);
     if (rc == CURLE_OK)
         rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK)
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (answer.tooLarge) {
+        LOG(ERROR) << tag << " Error:answer larger than " << kMaxAnswerBytes << " bytes";
+        answer.text.clear();
+    } else if (rc != CURLE_OK) {
         LOG(ERROR) << tag << " Error:" << curl_easy_strerror(rc);
-    else
-        LOG(INFO) << tag << " Response:" << MaskSecretsInAnswer(answer);
+    } else if (status < 200 || status > 299) {
+        // An error status is a failed exchange whatever its body says.
+        LOG(ERROR) << tag << " Error:HTTP status " << status;
+        answer.text.clear();
+    } else {
+        LOG(INFO) << tag << " Response:" << MaskSecretsInAnswer(answer.text);
+    }
 
     curl_slist_free_all(headers);
     curl_mime_free(mime);
     curl_easy_cleanup(curl);
-    return answer;
+    return answer.text;
 }
 
 std::vector<unsigned char> toBytes(const std::string& text)
@@ -156,7 +194,7 @@ std::string httpsPostToken(const QString& url, const QString& token, const QStri
     std::vector<std::string> lines = {
         formFlavour == 0 ? "Content-Type:application/json"
                          : "Content-Type: application/x-www-form-urlencoded",
-        "pcv:" + id.pcv, "Token:" + token.toStdString()};
+        "pcv:" + id.pcv, tokenLine("Token", token)};
     for (std::string& line : identityTail(id))
         lines.push_back(std::move(line));
     const QByteArray data = body.toUtf8();
@@ -172,7 +210,7 @@ std::string httpsPostAvatar(const QString& url, const QString& token, const QStr
 {
     const Identity id = accountServerIdentity();
     std::vector<std::string> lines = {"Content-Type: multipart/form-data", "pcv:" + id.pcv,
-                                      "Token:" + token.toStdString()};
+                                      tokenLine("Token", token)};
     for (std::string& line : identityTail(id))
         lines.push_back(std::move(line));
     const QByteArray featureUtf8 = feature.toUtf8();
@@ -197,8 +235,7 @@ std::string httpsPostAvatar(const QString& url, const QString& token, const QStr
 std::string httpsGetToken(const QString& url, const QString& token)
 {
     const Identity id = accountServerIdentity();
-    const std::string tokenLine = "token:" + token.toStdString();
-    std::vector<std::string> lines = {"Content-Type: application/x-www-form-urlencoded", tokenLine,
+    std::vector<std::string> lines = {"Content-Type: application/x-www-form-urlencoded", tokenLine("token", token),
                                       "pcv: " + id.pcv};
     for (std::string& line : identityTail(id))
         lines.push_back(std::move(line));
@@ -356,16 +393,28 @@ int64_t CurrentTimeMs()
 
 std::string GetMachineUuid()
 {
-    // The system's machine id stands in for the hardware identifier: stable per
-    // installation, readable without privileges.
+    // The system's machine id must not leave the machine as it is (its manual asks for
+    // that): what is sent is an application-specific identifier made from it, HMAC-SHA256
+    // keyed with the machine id over this application's own id, as 32 hex digits; stable
+    // per machine, and no other application's identifier can be told from it.
+    static const unsigned char kApplicationId[16] = {0x03, 0xf6, 0x3b, 0x9f, 0xf1, 0x91, 0xea, 0x6f,
+                                                     0x37, 0xda, 0x09, 0x44, 0x96, 0xdf, 0x5e, 0x0b};
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         QFile file(QString::fromLatin1(path));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-        if (lines.size() == 1)
-            return lines.front().trimmed().toStdString();
-        return {};
+        const std::string id = lines.size() == 1 ? lines.front().trimmed().toStdString() : std::string();
+        std::vector<unsigned char> key;
+        if (id.empty() || !HexToBytes(id, &key) || key.size() != 16)
+            return {};
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), kApplicationId, sizeof kApplicationId,
+                  mac, &length)
+            || length < 16)
+            return {};
+        return BytesToHex(std::vector<unsigned char>(mac, mac + 16));
     }
     return {};
 }

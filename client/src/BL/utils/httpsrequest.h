@@ -71,7 +71,9 @@ std::string AesCbcEncrypt(const std::string& text, const std::string& key, const
 std::string MakePasswordDigest(const std::string& text, const std::string& key);
 // Wall clock in milliseconds since 1970-01-01 00:00 UTC.
 int64_t CurrentTimeMs();
-// The machine's identifier (the system's machine id), or empty when the system has none.
+// This application's identifier of the machine: 32 lowercase hex digits derived from the
+// system's machine id with a keyed hash (never the machine id itself), the same on every
+// call; empty when the system has no readable machine id.
 std::string GetMachineUuid();
 
 // ---- account-server signatures ----

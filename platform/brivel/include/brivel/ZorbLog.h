@@ -14,6 +14,11 @@ enum ZyLogLevel { ZY_LOG_DEBUG = 1, ZY_LOG_INFO = 2, ZY_LOG_WARN = 3, ZY_LOG_ERR
 // Written wherever a token, code, key or secret would otherwise appear in a line.
 inline constexpr const char* kZyLogMask = "xxxxxxx";
 
+// Whether a request or answer text may carry a credential and must be logged as the mask:
+// it names one of the credential words ("access", "key", "secret", "token", "password",
+// "authcode") in any letter case. The one list every SDK logger that masks asks.
+BRIVEL_API bool ZyLogMayHoldCredential(const std::string& text);
+
 BRIVEL_API void ZorbLog(int level, const char* tag, const char* file, int line, const char* func,
                         const char* fmt, ...) __attribute__((format(printf, 6, 7)));
 

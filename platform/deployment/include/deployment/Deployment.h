@@ -21,8 +21,12 @@ namespace deployment {
 // file and the key; values are never written to any log.
 class DEPLOYMENT_API Settings final {
 public:
-    // Reads and parses a file. On failure the result is not ok() and error() says why.
+    // Reads and parses a file. On failure the result is not ok() and error() says why: the
+    // file cannot be read, is not one JSON object, or names an address of the account
+    // server, the gateway or the account service that is not https.
     static std::shared_ptr<const Settings> loadFile(const std::string& path);
+    // The same from the file's text; path only names it in the messages.
+    static std::shared_ptr<const Settings> fromText(const std::string& text, const std::string& path);
 
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }

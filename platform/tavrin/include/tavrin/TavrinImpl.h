@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,12 @@ public:
     void addObserver(ITavrinObserver* observer);
     // No observer call for it starts after this returns (one already running may finish).
     void removeObserver(ITavrinObserver* observer);
+
+    // Everything asked of the service after this call (sign-ins, tokens, init) waits until
+    // `ready` is, at most kHoldLimitMs: the SDK start-up holds the service this way until
+    // the application key and the region are in place.
+    static constexpr int kHoldLimitMs = 10000;
+    void holdUntil(std::shared_future<void> ready);
 
     // Ends the session locally; the observers hear onTavrinLogout.
     void logout();

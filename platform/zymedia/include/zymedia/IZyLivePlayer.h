@@ -10,7 +10,7 @@ class IZyPlayerExternalRenderCallback;
 class IZyLivePlayer {
 public:
     virtual ~IZyLivePlayer() = default;
-    // stream type 0: the small stream, 1: the large one.
+    // stream type 0: the high-definition stream, 1: the smooth one (given to the address).
     virtual void setDataSource(const char* deviceId, int streamType) = 0;
     // 0: the session is under way (state 1 is reported before this returns).
     virtual int start() = 0;

@@ -15,6 +15,17 @@ size_t appendTo(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// The body sink: past the limit it takes nothing more, which aborts the transfer.
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    auto* body = static_cast<AsyncHttpRequest::Body*>(target);
+    if (body->text.size() + size * count > AsyncHttpRequest::kMaxAnswerBytes) {
+        body->tooLarge = true;
+        return 0;
+    }
+    body->text.append(data, size * count);
+    return size * count;
+}
+
 }  // namespace
 
 AsyncHttpRequest::AsyncHttpRequest(int kind, AsyncHttpRequestManage* registry,
@@ -48,7 +59,8 @@ int AsyncHttpRequest::Post(const IotRequest& request, const std::map<std::string
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string ca = m_registry ? m_registry->caBundle() : std::string();
     if (!ca.empty()) curl_easy_setopt(m_curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "https,http");
+    // The body carries the account token: it goes out over TLS or not at all.
+    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, kTotalTimeoutSeconds);
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -63,7 +75,7 @@ int AsyncHttpRequest::Post(const IotRequest& request, const std::map<std::string
         m_headerList = curl_slist_append(m_headerList, "Expect:");
         curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headerList);
     }
-    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_responseBody);
     curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, appendTo);
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_responseHeaders);
@@ -93,6 +105,14 @@ std::string AsyncHttpRequest::headerValue(const char* name) const {
 
 void AsyncHttpRequest::onTransferDone(CURLcode result) {
     if (!m_callback) return;
+    if (m_responseBody.tooLarge) {
+        IotException failure;
+        failure.code = IOT_ERR_RESPONSE_TOO_LARGE;
+        failure.message = "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+        ZY_LOGW("id=%s %s", m_id.c_str(), failure.message.c_str());
+        m_callback->OnFailure(this, &failure);
+        return;
+    }
     if (result != CURLE_OK) {
         IotException failure;
         failure.code = -static_cast<int>(result);
@@ -118,6 +138,6 @@ void AsyncHttpRequest::onTransferDone(CURLcode result) {
     IotResponse response;
     response.httpStatus = static_cast<int>(status);
     response.code = static_cast<int>(status);
-    response.data = std::move(m_responseBody);
+    response.data = std::move(m_responseBody.text);
     m_callback->OnResponse(this, &response);
 }

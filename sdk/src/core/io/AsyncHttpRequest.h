@@ -19,6 +19,15 @@ public:
     static constexpr int kCloudApiKind = 17;
     static constexpr long kTotalTimeoutSeconds = 8;
     static constexpr long kConnectTimeoutSeconds = 5;
+    // Far above the largest real answer (a page of 100 alarm messages is well under 1 MiB);
+    // a transfer that outgrows it is aborted and fails.
+    static constexpr size_t kMaxAnswerBytes = 4 * 1024 * 1024;
+
+    // The answer body as it arrives.
+    struct Body {
+        std::string text;
+        bool tooLarge = false;
+    };
 
     AsyncHttpRequest(int kind, AsyncHttpRequestManage* registry, std::shared_ptr<IAsyncHttpReqCallback> callback,
                      long port, std::string key);
@@ -49,7 +58,7 @@ private:
     std::string m_key;
     std::string m_id;
     std::string m_responseHeaders;
-    std::string m_responseBody;
+    Body m_responseBody;
     int m_kind = kCloudApiKind;
     CURL* m_curl = nullptr;
     AsyncHttpRequestManage* m_registry = nullptr;

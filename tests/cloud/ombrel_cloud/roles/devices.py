@@ -32,6 +32,10 @@ Scenario (accounts are the "id" of the account-server scenario's accounts):
          "hidden_channels": [n, ...], "permissions": {...}, "cloud_storage": {...}},
         {"generate": {"count": N, "prefix": "bulk"}}]}}     # N plain own cameras
 
+A generated camera carries what a device card shows: type, uid, IP and MAC address,
+uptime and the reboot flag (see _card_properties). While a device reboots (events role)
+its status answers 3 and its properties "RebootStatus" 0; once back, 1 and 1.
+
 Deployment: "dual_lens.model_a" and "dual_lens.model_b", the two product keys of each model
 of the dual-lens camera family (DUAL_LENS below).
 """
@@ -58,6 +62,19 @@ def _is_int(value):
     return isinstance(value, int) and not isinstance(value, bool)
 
 
+def _card_properties(prefix, i):
+    """Type, identity, uptime and reboot flag of generated camera i."""
+    return {"DeviceType": "C1V2",
+            "DeviceInformation": {"device_uid": "%s-UID-%05d" % (prefix.upper(), i),
+                                  "ip_address": "10.%d.%d.%d" % (i // 65536 % 256, i // 256 % 256, i % 256),
+                                  "mac_address": "02:00:00:%02X:%02X:%02X" % (i // 65536 % 256,
+                                                                             i // 256 % 256, i % 256),
+                                  "device_type": "C1V2", "system_version": "1.0.0"},
+            "DynamicInformation": {"RunTime": 90061 + 3600 * i, "StorageRemainCapacity": 0},
+            "FunctionSet": {"reboot": 1, "SDPlayBackVersion": 3, "SDPlayFirst": 1, "SDSeekPlayUseMS": 1,
+                            "SupportSpeedPlayBack": 1, "SDSeek": 1}}
+
+
 def devices_of(cloud, account_id):
     """The account's devices in scenario order, generated ones expanded."""
     with cloud.lock:
@@ -73,7 +90,7 @@ def devices_of(cloud, account_id):
             out.append({"iotId": "%s-%03d" % (prefix, i), "productKey": "pkCam",
                         "productModel": "C1", "categoryKey": "Camera",
                         "deviceName": "%sCam%03d" % (prefix, i), "nickName": "",
-                        "status": 1, "owned": 1})
+                        "status": 1, "owned": 1, "properties": _card_properties(prefix, i)})
     return out
 
 
@@ -112,15 +129,25 @@ def _with_device(cloud, account_id, params, fn):
 
 
 def thing_status(cloud, account_id, params):
-    return _with_device(cloud, account_id, params,
-                        lambda dev: {"status": dev.get("status", 1),
-                                     "time": dev.get("status_time", 1700000000000)})
+    from . import events
+
+    def status(dev):
+        phase = events.reboot_phase(cloud, dev.get("iotId"))
+        value = dev.get("status", 1) if phase is None else (3 if phase == "away" else 1)
+        return {"status": value, "time": dev.get("status_time", 1700000000000)}
+    return _with_device(cloud, account_id, params, status)
 
 
 def thing_properties(cloud, account_id, params):
+    from . import events
+
     def props(dev):
-        return {name: {"value": value, "time": 1700000000000}
-                for name, value in dev.get("properties", {}).items()}
+        answer = {name: {"value": value, "time": 1700000000000}
+                  for name, value in dev.get("properties", {}).items()}
+        phase = events.reboot_phase(cloud, dev.get("iotId"))
+        if phase is not None:
+            answer["RebootStatus"] = {"value": 0 if phase == "away" else 1, "time": 1700000000000}
+        return answer
     return _with_device(cloud, account_id, params, props)
 
 

@@ -15,6 +15,12 @@ Gateway paths (verified by the gateway role before they run):
   "owned" is not 1) needs the share right "dev_manage" 1, otherwise the answer is code 403
   and no reboot is recorded.
 
+  An accepted reboot takes the device away for its "reboot_ms" (the device's key, else the
+  scenario's top-level "reboot_ms", else 0): its status answers 3 and its properties answer
+  "RebootStatus" 0, and a status push 3 goes to the bound clients of every account that
+  lists it; then it is back: status 1, "RebootStatus" 1 and a status push 1. A "reboot_ms"
+  of null never brings it back (until a reset).
+
   Both answer code 403 for a device that is not the account's (the devices role's
   scenario "devices" says which are, with their "owned" flag and "permissions").
 
@@ -31,6 +37,8 @@ Scenario:
 A generated day spreads N events evenly from begin_ms to end_ms (both ends included), whole
 seconds, types taken in turn from "types", ids prefix + index.
 
+Scenario keys of the reboot: "reboot_ms" at the top level or per device (devices role).
+
 Control endpoints:
     GET  /control/events/reboots            the reboots carried out, oldest first
     POST /control/events/push {"kind", ..., "account"?, "client"?, "topic"?} publishes one
@@ -42,6 +50,7 @@ Control endpoints:
 import datetime
 import json
 import threading
+import time
 
 from ..server import json_response
 
@@ -66,6 +75,9 @@ class _State:
     def __init__(self):
         self.lock = threading.Lock()
         self.reboots = []
+        self.phases = {}      # iotId -> "away" | "back" for devices that were rebooted
+        self.timers = []
+        self.generation = 0   # renewed by a reset, so a pending return changes nothing after it
 
 
 def _utc_text(ms):
@@ -179,7 +191,57 @@ def reboot(cloud, account, params, ctx):
     state = cloud.events
     with state.lock:
         state.reboots.append({"iotId": iot_id, "account": account})
+    _take_away(cloud, device)
     return 200, {}, ""
+
+
+def reboot_phase(cloud, iot_id):
+    """None for a device never rebooted, else "away" while it reboots and "back" after."""
+    state = cloud.events
+    with state.lock:
+        return state.phases.get(iot_id)
+
+
+def _reboot_ms(cloud, device):
+    if "reboot_ms" in device:
+        return device["reboot_ms"]
+    with cloud.lock:
+        return cloud.scenario.get("reboot_ms", 0)
+
+
+def _push_status(cloud, iot_id, status):
+    from . import devices
+    with cloud.lock:
+        accounts = list(cloud.scenario.get("devices", {}).keys())
+    for account in accounts:
+        if devices.device_of(cloud, account, iot_id) is not None:
+            _publish_push(cloud, {"kind": "status", "iotId": iot_id, "status": status,
+                                  "time": int(time.time() * 1000), "account": account})
+
+
+def _take_away(cloud, device):
+    iot_id = device["iotId"]
+    delay_ms = _reboot_ms(cloud, device)
+    state = cloud.events
+    with state.lock:
+        state.phases[iot_id] = "away"
+        generation = state.generation
+    _push_status(cloud, iot_id, 3)
+    if delay_ms is None:
+        return
+
+    def come_back():
+        with state.lock:
+            if generation != state.generation or state.phases.get(iot_id) != "away":
+                return
+            state.phases[iot_id] = "back"
+        _push_status(cloud, iot_id, 1)
+
+    timer = threading.Timer(max(0, delay_ms) / 1000.0, come_back)
+    timer.daemon = True
+    with state.lock:
+        state.timers.append(timer)
+    timer.start()
 
 
 def add_service(cloud, identifier, fn):
@@ -228,6 +290,22 @@ def _push_payload(body):
                       separators=(",", ":"))
 
 
+def _publish_push(cloud, body):
+    """Publishes one push of a kind (see _push_payload); the clients it went to."""
+    channel = getattr(cloud, "channel", None)
+    payload = _push_payload(body)
+    if channel is None or payload is None:
+        return []
+    return _publish(cloud, channel.targets(body), body.get("topic", PUSH_TOPICS[body["kind"]][1]), payload)
+
+
+def _publish(cloud, clients, topic, payload):
+    for client in clients:
+        envelope = '{"method":"push","topic":%s,"payload":%s}' % (json.dumps(topic), payload)
+        cloud.broker.publish("melcast/%s/down" % client, envelope)
+    return clients
+
+
 def _control_push(cloud, body):
     channel = getattr(cloud, "channel", None)
     if channel is None:
@@ -241,10 +319,7 @@ def _control_push(cloud, body):
         if payload is None:
             return json_response({"error": "unknown push kind"}, 400)
         topic = body.get("topic", PUSH_TOPICS[body["kind"]][1])
-    clients = channel.targets(body)
-    for client in clients:
-        envelope = '{"method":"push","topic":%s,"payload":%s}' % (json.dumps(topic), payload)
-        cloud.broker.publish("melcast/%s/down" % client, envelope)
+    clients = _publish(cloud, channel.targets(body), topic, payload)
     return json_response({"ok": True, "clients": clients})
 
 
@@ -266,6 +341,11 @@ def register(cloud):
     def on_reset(cloud):
         with state.lock:
             state.reboots = []
+            state.phases = {}
+            state.generation += 1
+            timers, state.timers = state.timers, []
+        for timer in timers:
+            timer.cancel()
 
     cloud.control("/control/events/reboots", reboots)
     cloud.control("/control/events/push", lambda req: _control_push(cloud, req.json() or {}))

@@ -20,7 +20,8 @@ Checks, in order (a failure answers HTTP 400 {"code": 400, "message": why} with 
   - x-ca-key: the instance's SDK application key;
   - x-ca-signature: Base64(HMAC-SHA1(sdk app secret, string to sign)), the string to sign
     rebuilt from the received values ("POST", accept, "", content-type, date,
-    "x-ca-key:"..., "x-ca-nonce:"..., "x-ca-signature-method:"..., path; joined by "\\n");
+    "x-ca-key:"..., "x-ca-nonce:"..., "x-ca-signature-method:"..., the request path as
+    received, query included; joined by "\\n");
   - the body: JSON {"request": {"language", "apiVer", ["iotToken"]}, ["params"], "id",
     "version": "1.0"} with the members in that order, "params" an object when present,
     "apiVer" a dotted version (and the registered one when api() was given api_ver);
@@ -179,7 +180,7 @@ def _check_headers(cloud, req):
         raise _Rejected("x-ca-nonce must be 32 characters")
     text = "\n".join(["POST", values["accept"], "", values["content-type"], date,
                       "x-ca-key:" + values["x-ca-key"], "x-ca-nonce:" + nonce,
-                      "x-ca-signature-method:" + values["x-ca-signature-method"], req.path])
+                      "x-ca-signature-method:" + values["x-ca-signature-method"], req.handler.path])
     expected_sig = base64.b64encode(hmac.new(cloud.secrets["sdk_app_secret"].encode("utf-8"),
                                              text.encode("utf-8"), hashlib.sha1).digest()).decode()
     if not hmac.compare_digest(expected_sig, values["x-ca-signature"]):

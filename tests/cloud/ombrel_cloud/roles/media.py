@@ -11,8 +11,10 @@ an endless loop at wall-clock pace, its timestamps moved on by the clip length e
 so a session sees one continuous stream that never ends by itself.
 
 Devices (the scenario may add more under "media": {"devices": {id: profile}}, and every
-"iotId" of a scenario's "devices" list is a pattern camera):
-  cam01..cam30   test pattern with a tone; stream 0 at 640x360, stream 1 at 1280x720
+"iotId" of a scenario's "devices" lists, and every device with listed recordings, is a
+pattern camera):
+  cam01..cam30   test pattern with a tone; stream 0 (high definition) at 1280x720, stream 1
+                 (smooth) at 640x360
   solid01        a solid-colour picture (live and one cloud recording)
   drop01         live stream that is cut off after DROP_AFTER_S
   stall01        live stream that stops sending after DROP_AFTER_S but keeps the connection
@@ -20,12 +22,33 @@ Devices (the scenario may add more under "media": {"devices": {id: profile}}, an
   slow01         answers after SLOW_START_S
   denied401, denied403   answer 401 / 403
   codec01        a stream with a video codec that is not H.264
+  insecure01     live and cloud-recording requests are redirected to plain http (the control
+                 listener's /media/plain, which only counts what reaches it)
 Anything else is unknown (404).
+
+Recordings: a pattern camera has the built-in cloud recordings and SD span of the media day
+below, unless the scenario lists its own (the record queries of roles/records.py answer
+from these lists):
+    {"media": {"recordings": {"<iotId>": [
+                   {"fileName", "beginTimeUTC", "endTimeUTC", "recordType"?: 1, "streamType"?: 0,
+                    "clip"?: "record.mp4", "cut"?: true}, ...]
+                   or {"generate": {"begin": s, "count": N, "length_s": L, "step_s"?: L,
+                                    "prefix"?: "<iotId>-", "clip"?: "record.mp4"}}},
+               "sd_spans": {"<iotId>": [{"BeginTime", "EndTime", "Type"?: 99}, ...]
+                   or {"generate": {"begin": s, "count": N, "length_s": L, "step_s"?: L}}}}}
+Times are ISO 8601 texts as the cloud lists them (a text without zone is UTC); generated
+recordings begin at begin + i * step_s (UTC, whole seconds, "Z") and are named prefix +
+begin seconds + ".mp4". Every listed name is served with its clip, so a played recording
+lasts as long as its clip, whatever its listed times; a "cut" one is cut off half-way on its
+first request and refused (403) after that. Every SD span of a device is served with
+sd-day.mp4 (12 s).
 
 Control:
   POST /control/media/prepare   makes the media now; answers with GET /control/media/info
   GET  /control/media/info      cache folder, clip files, loop length, recordings per device
-  GET  /control/media/stats     live sessions and talk bytes per device
+  GET  /control/media/stats     per device: live sessions started ("live_sessions"), live
+                                connections open now ("live_open"), talk sessions and bytes,
+                                requests that reached plain http ("plain_requests")
 """
 
 import datetime
@@ -47,7 +70,7 @@ LIVE_SESSION_LIMIT_S = 1800.0
 LIVE_LEAD_S = 0.3
 LIVE_PERIOD_S = 8
 
-SIZES = {"sq": "640x360", "hq": "1280x720"}
+SIZES = {"hd": "1280x720", "smooth": "640x360"}
 TONE = "sine=frequency=440:sample_rate=16000:duration=%d"
 PATTERN = "testsrc2=size=%s:rate=25:duration=%d"
 SOLID = "color=c=0x2080C0:size=320x240:rate=25:duration=%d"
@@ -67,16 +90,16 @@ def _inputs(video, seconds):
 
 # file name -> ffmpeg arguments between the inputs and the output
 CLIPS = {
-    "live-sq.flv": _inputs(PATTERN % (SIZES["sq"], LIVE_PERIOD_S), LIVE_PERIOD_S)
-    + _X264 + ["-b:v", "500k"] + _AAC + _FLV,
-    "live-hq.flv": _inputs(PATTERN % (SIZES["hq"], LIVE_PERIOD_S), LIVE_PERIOD_S)
+    "live-hd.flv": _inputs(PATTERN % (SIZES["hd"], LIVE_PERIOD_S), LIVE_PERIOD_S)
     + _X264 + ["-b:v", "1200k"] + _AAC + _FLV,
+    "live-smooth.flv": _inputs(PATTERN % (SIZES["smooth"], LIVE_PERIOD_S), LIVE_PERIOD_S)
+    + _X264 + ["-b:v", "500k"] + _AAC + _FLV,
     "live-solid.flv": _inputs(SOLID % LIVE_PERIOD_S, LIVE_PERIOD_S) + _X264 + _AAC + _FLV,
     "live-codec.flv": _inputs(PATTERN % ("320x240", 2), 2)
     + ["-c:v", "flv1", "-g", "25"] + _AAC + _FLV,
-    "record.mp4": _inputs(PATTERN % (SIZES["sq"], 6), 6) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
+    "record.mp4": _inputs(PATTERN % (SIZES["smooth"], 6), 6) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
     "record-solid.mp4": _inputs(SOLID % 4, 4) + _X264 + _AAC + _MP4,
-    "sd-day.mp4": _inputs(PATTERN % (SIZES["sq"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
+    "sd-day.mp4": _inputs(PATTERN % (SIZES["smooth"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
 }
 
 # Cloud recordings of a pattern camera: (name suffix, clip, begin as seconds into the day, length)
@@ -87,7 +110,7 @@ SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
 SD_SPAN = (10 * 3600, 12)
 
 FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
-          "denied403": "403", "codec01": "codec", "solid01": "solid"}
+          "denied403": "403", "codec01": "codec", "solid01": "solid", "insecure01": "insecure"}
 
 
 def _media_dir(cloud):
@@ -162,8 +185,13 @@ class Media:
         self._ready = False
         self._flv = {}
         self.live_sessions = {}
+        self.live_open = {}
         self.talk_bytes = {}
         self.talk_sessions = {}
+        # Scenario lists read once per scenario: generated days are long.
+        self._catalogue = {}
+        self.cut_served = set()
+        self.plain_requests = {}
 
     # ---- media and catalogue ------------------------------------------------
 
@@ -196,9 +224,13 @@ class Media:
             extra = (scenario.get("media") or {}).get("devices") or {}
             if device in extra:
                 return extra[device]
-            for entry in scenario.get("devices") or []:
-                if isinstance(entry, dict) and entry.get("iotId") == device:
-                    return "pattern"
+            if device in extra_lists(scenario, "recordings") or device in extra_lists(scenario, "sd_spans"):
+                return "pattern"
+            listed = scenario.get("devices") or {}
+            for entries in listed.values() if isinstance(listed, dict) else [listed]:
+                for entry in entries if isinstance(entries, list) else []:
+                    if isinstance(entry, dict) and entry.get("iotId") == device:
+                        return "pattern"
         return None
 
     def day(self):
@@ -208,9 +240,25 @@ class Media:
             return datetime.date.fromisoformat(text)
         return datetime.datetime.now(datetime.timezone.utc).date()
 
+    def _listed(self, kind, device, make):
+        """The scenario's own list of a kind for the device, read once; None when it has none."""
+        with self.cloud.lock:
+            spec = extra_lists(self.cloud.scenario, kind).get(device)
+        if spec is None:
+            return None
+        with self._lock:
+            cached = self._catalogue.get((kind, device))
+            if cached is None:
+                cached = make(device, spec)
+                self._catalogue[(kind, device)] = cached
+            return cached
+
     def recordings(self, device):
-        """The device's cloud recordings of the media day, oldest first, as the record query
-        of the cloud lists them."""
+        """The device's cloud recordings, oldest first, as the record query of the cloud lists
+        them: the scenario's list, else those of the media day."""
+        listed = self._listed("recordings", device, _listed_recordings)
+        if listed is not None:
+            return listed
         profile = self.profile(device)
         if profile is None or profile in ("hang", "stall", "401", "403", "codec"):
             return []
@@ -227,6 +275,9 @@ class Media:
         return out
 
     def sd_spans(self, device):
+        listed = self._listed("sd_spans", device, _listed_spans)
+        if listed is not None:
+            return listed
         if self.profile(device) not in ("pattern", "solid"):
             return []
         midnight = datetime.datetime.combine(self.day(), datetime.time(), datetime.timezone.utc)
@@ -246,6 +297,8 @@ class Media:
             return json_response({"error": "unknown device"}, 404)
         if profile in ("401", "403"):
             return json_response({"error": "not allowed"}, int(profile))
+        if profile == "insecure":
+            return self._to_plain(device)
         if profile == "hang":
             self._wait(req, HANG_LIMIT_S)
             req.handler.close_connection = True
@@ -254,16 +307,24 @@ class Media:
             return None
         clip = {"solid": "live-solid.flv", "codec": "live-codec.flv"}.get(profile)
         if clip is None:
-            clip = "live-hq.flv" if req.query.get("stream") == "1" else "live-sq.flv"
+            clip = "live-smooth.flv" if req.query.get("stream") == "1" else "live-hd.flv"
         self.count(self.live_sessions, device)
-        self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
-                     profile == "stall")
+        self.count(self.live_open, device)
+        try:
+            self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
+                         profile == "stall")
+        finally:
+            self.count(self.live_open, device, -1)
         return None
 
     def cloud_record(self, req):
         device, name = req.query.get("device", ""), req.query.get("file", "")
+        if self.profile(device) == "insecure":
+            return self._to_plain(device)
         for rec in self.recordings(device):
             if rec["fileName"] == name:
+                if rec.get("cut"):
+                    return self._cut_file(req, (device, name), self.path(rec["clip"]))
                 return self._file(req, self.path(rec["clip"]))
         return json_response({"error": "unknown recording"}, 404)
 
@@ -316,6 +377,14 @@ class Media:
         except (OSError, ValueError):
             pass
         return None
+
+    def _to_plain(self, device):
+        target = "%s/media/plain?device=%s" % (self.cloud.listeners["control"].origin, device)
+        return Response(302, b"", "text/plain", [("Location", target)])
+
+    def plain(self, req):
+        self.count(self.plain_requests, req.query.get("device", ""))
+        return json_response({"error": "plain http"}, 404)
 
     # ---- helpers ------------------------------------------------------------
 
@@ -389,6 +458,29 @@ class Media:
         except OSError:
             pass
 
+    def _cut_file(self, req, key, path):
+        """Announces the whole file, sends half of it and cuts the connection; refuses the
+        recording from then on."""
+        with self._lock:
+            if key in self.cut_served:
+                return json_response({"error": "recording no longer available"}, 403)
+            self.cut_served.add(key)
+        with open(path, "rb") as f:
+            data = f.read()
+        handler = req.handler
+        handler.close_connection = True
+        try:
+            handler.send_response(200)
+            handler.send_header("Content-Type", "video/mp4")
+            handler.send_header("Content-Length", str(len(data)))
+            handler.end_headers()
+            handler.wfile.write(data[:len(data) // 2])
+            handler.wfile.flush()
+        except (OSError, ValueError):
+            pass
+        self._cut(handler)
+        return None
+
     def _file(self, req, path):
         with open(path, "rb") as f:
             data = f.read()
@@ -421,12 +513,61 @@ class Media:
 
     def stats(self):
         with self._lock:
-            return {"live_sessions": dict(self.live_sessions), "talk_bytes": dict(self.talk_bytes),
-                    "talk_sessions": dict(self.talk_sessions)}
+            return {"live_sessions": dict(self.live_sessions),
+                    "live_open": {d: n for d, n in self.live_open.items() if n > 0},
+                    "talk_bytes": dict(self.talk_bytes), "talk_sessions": dict(self.talk_sessions),
+                    "plain_requests": dict(self.plain_requests)}
 
     def reset(self):
         with self._lock:
             self.live_sessions, self.talk_bytes, self.talk_sessions = {}, {}, {}
+            self._catalogue, self.cut_served = {}, set()
+            self.plain_requests = {}
+
+    def scenario_changed(self):
+        with self._lock:
+            self._catalogue = {}
+
+
+def extra_lists(scenario, kind):
+    """The scenario's "media" lists of a kind ("recordings", "sd_spans") by device."""
+    lists = (scenario.get("media") or {}).get(kind)
+    return lists if isinstance(lists, dict) else {}
+
+
+def _utc_text(seconds):
+    moment = datetime.datetime.fromtimestamp(seconds, tz=datetime.timezone.utc)
+    return moment.strftime("%Y-%m-%dT%H:%M:%SZ")
+
+
+def _generated(spec):
+    begin, count = int(spec["begin"]), int(spec.get("count", 0))
+    length = int(spec.get("length_s", 60))
+    return begin, count, length, int(spec.get("step_s", length))
+
+
+def _listed_recordings(device, spec):
+    if isinstance(spec, dict):
+        gen = spec.get("generate", {})
+        begin, count, length, step = _generated(gen)
+        prefix, clip = gen.get("prefix", device + "-"), gen.get("clip", "record.mp4")
+        return [{"fileName": "%s%d.mp4" % (prefix, begin + i * step), "clip": clip,
+                 "recordType": 1, "streamType": 0, "beginTimeUTC": _utc_text(begin + i * step),
+                 "endTimeUTC": _utc_text(begin + i * step + length)} for i in range(count)]
+    out = []
+    for rec in spec:
+        entry = {"recordType": 1, "streamType": 0, "clip": "record.mp4"}
+        entry.update(rec)
+        out.append(entry)
+    return out
+
+
+def _listed_spans(device, spec):
+    if isinstance(spec, dict):
+        begin, count, length, step = _generated(spec.get("generate", {}))
+        return [{"BeginTime": begin + i * step, "EndTime": begin + i * step + length, "Type": 99}
+                for i in range(count)]
+    return [dict({"Type": 99}, **span) for span in spec]
 
 
 def _templates(cloud):
@@ -452,8 +593,10 @@ def register(cloud):
         media.prepare()
         return json_response(media.info())
 
+    cloud.control("/media/plain", media.plain)
     cloud.control("/control/media/prepare", prepare)
     cloud.control("/control/media/info", lambda req: json_response(media.info()))
     cloud.control("/control/media/stats", lambda req: json_response(media.stats()))
     cloud.on_reset.append(lambda c: media.reset())
+    cloud.on_scenario.append(lambda c: media.scenario_changed())
     cloud.deployment_sections.append(_templates)

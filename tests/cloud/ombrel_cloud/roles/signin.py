@@ -6,6 +6,8 @@ own ("pictures", trusted certificate):
   GET /text/<name>                  a text body with HTTP 200 (not a picture)
   GET /huge/<name>.png              a PNG whose header claims 30000 x 30000 pixels (small body)
   GET /big/<name>.png               a valid 8 x 8 PNG followed by 17 MiB of padding
+  GET /wide/<name>.png?w=W&h=H      a valid black-and-white PNG of W x H pixels (up to 20000 a
+                                    side), small however large: rows of zeros compress well
 
 Slow or silent answers come from the core scripts ("listener": "pictures", "action": "hang").
 
@@ -42,6 +44,22 @@ def _huge_png():
             + _chunk(b"IDAT", zlib.compress(b"\0" * 64)) + _chunk(b"IEND", b""))
 
 
+_wide_cache = {}
+
+
+def _wide_png(width, height):
+    """A complete 1-bit PNG; made once per size, it takes a moment for the large ones."""
+    key = (width, height)
+    if key not in _wide_cache:
+        row = b"\0" * (1 + (width + 7) // 8)
+        packer = zlib.compressobj(9)
+        data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+        _wide_cache[key] = (b"\x89PNG\r\n\x1a\n"
+                            + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0))
+                            + _chunk(b"IDAT", data) + _chunk(b"IEND", b""))
+    return _wide_cache[key]
+
+
 def _size(req, name, default=8):
     try:
         return max(1, min(4000, int(req.query.get(name, default))))
@@ -70,6 +88,15 @@ def _big(req):
     return Response(200, png(req.path) + b"\0" * PADDING_BYTES, "image/png")
 
 
+def _wide(req):
+    def side(name):
+        try:
+            return max(1, min(20000, int(req.query.get(name, 8))))
+        except ValueError:
+            return 8
+    return Response(200, _wide_png(side("w"), side("h")), "image/png")
+
+
 def _probe(req):
     return json_response({"ok": True}, headers=[("Connection", "close")])
 
@@ -81,3 +108,4 @@ def register(cloud):
     cloud.route("pictures", "/text/", _text, prefix=True)
     cloud.route("pictures", "/huge/", _huge, prefix=True)
     cloud.route("pictures", "/big/", _big, prefix=True)
+    cloud.route("pictures", "/wide/", _wide, prefix=True)

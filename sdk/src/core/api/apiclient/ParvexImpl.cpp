@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClientGate.h"
+#include "GatewayAnswer.h"
 #include "brivel/IPlatform.h"
 #include "brivel/ZorbLog.h"
 #include "brivel/ZyJson.h"
@@ -28,14 +29,8 @@ constexpr const char* kNoKeyLocalized = "请设置有效的AppKey和AppSecret.";
 std::atomic<unsigned long long> g_nextKey{1};
 
 // Texts that may carry a credential are logged as the mask only.
-bool mayHoldCredential(const std::string& text) {
-    for (const char* word : {"access", "key", "Key", "Secret", "secret", "token"}) {
-        if (text.find(word) != std::string::npos) return true;
-    }
-    return false;
-}
+std::string forLog(const std::string& text) { return ZyLogMayHoldCredential(text) ? kZyLogMask : text; }
 
-std::string forLog(const std::string& text) { return mayHoldCredential(text) ? kZyLogMask : text; }
 
 std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
     if (what.empty()) return text;
@@ -187,6 +182,13 @@ void ParvexImpl::postInter(const std::string& key, const std::string& token) {
         ZY_LOGD("postInter  request->id=%s  request->json_param=%s", request.id.c_str(),
                 forLog(request.json_param).c_str());
     }
+    if (request.protocol != 0) {
+        // Every request carries the account token: it never goes out in clear.
+        ZY_LOGE("IotRequest protocol %d refused: requests go over https only", request.protocol);
+        Pending pending;
+        if (take(key, &pending)) fail(pending, IOT_ERR_PLAIN_HTTP, "plain http refused", "");
+        return;
+    }
     cJSON* params = cJSON_Parse(request.json_param.c_str());
     if (params == nullptr) ZY_LOGD("json_param parse json error %s", forLog(request.json_param).c_str());
     if (request.host.empty()) {
@@ -195,7 +197,7 @@ void ParvexImpl::postInter(const std::string& key, const std::string& token) {
     const std::string body = m_http.buildBody(params, request.apiVer, request.id, token);
     if (!objectVariant) {
         const std::string masked = replaceAll(body, token, kZyLogMask);
-        ZY_LOGD("body=%s", mayHoldCredential(request.json_param) ? kZyLogMask : masked.c_str());
+        ZY_LOGD("body=%s", ZyLogMayHoldCredential(request.json_param) ? kZyLogMask : masked.c_str());
     }
     HttpUtil::HeaderMap headers;
     if (!m_http.MakeHttpHeader(request.path, body, &headers, false)) {
@@ -241,37 +243,27 @@ void ParvexImpl::OnResponse(AsyncHttpRequest* request, IotResponse* response) {
 
 void ParvexImpl::completeAnswer(const Pending& pending, IotResponse* response) {
     const std::string& id = pending.request.id;
-    if (mayHoldCredential(response->data)) {
+    if (ZyLogMayHoldCredential(response->data)) {
         ZY_LOGD("cloud id=%s response=%s", id.c_str(), kZyLogMask);
     } else {
         ZY_LOGD("cloud id=%s response=%s", id.c_str(), response->data.c_str());
     }
-    std::unique_ptr<cJSON, zyjson::Deleter> doc(cJSON_Parse(response->data.c_str()));
-    if (!doc) {
-        fail(pending, IOT_ERR_RESPONSE_EMPTY, "response is empty", "");
+    const GatewayAnswer read = readGatewayAnswer(response->data);
+    if (read.failure != 0) {
+        fail(pending, read.failure, read.failureMessage, "");
         return;
     }
-    std::string data;
-    const cJSON* code = cJSON_GetObjectItemCaseSensitive(doc.get(), "code");
-    if (code != nullptr) {
-        response->code = code->valueint;
-        if (response->code == 200) {
-            const cJSON* member = cJSON_GetObjectItemCaseSensitive(doc.get(), "data");
-            if (member != nullptr) data = zyjson::print(member, false);
-        } else {
-            const cJSON* message = cJSON_GetObjectItemCaseSensitive(doc.get(), "message");
-            const cJSON* localized = cJSON_GetObjectItemCaseSensitive(doc.get(), "localizedMsg");
-            if (cJSON_IsString(message)) response->message = message->valuestring;
-            if (cJSON_IsString(localized)) response->localizedMsg = localized->valuestring;
-            const bool refused = response->code == 401 || response->code == 29003;
-            if (refused && pending.request.path.find("vision") == std::string::npos) {
-                TavrinImpl::getInstance()->credentialInvalidForToken(
-                    pending.token, response->code, zyjson::stringMember(doc.get(), "message", "auth failed."),
-                    zyjson::stringMember(doc.get(), "localizedMsg", "auth failed."));
-            }
+    response->code = read.code;
+    response->data = read.data;
+    if (read.code != 200) {
+        response->message = read.message;
+        response->localizedMsg = read.localizedMsg;
+        const bool refused = read.code == 401 || read.code == 29003;
+        if (refused && pending.request.path.find("vision") == std::string::npos) {
+            TavrinImpl::getInstance()->credentialInvalidForToken(pending.token, read.code, read.reportMessage,
+                                                                 read.reportLocalized);
         }
     }
-    response->data = data;
     answer(pending, *response);
 }
 

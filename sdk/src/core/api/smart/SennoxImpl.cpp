@@ -1,6 +1,8 @@
 #include "SennoxImpl.h"
 
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <mutex>
 
 #include "brivel/IPlatform.h"
@@ -63,7 +65,14 @@ void SennoxImpl::init(SennoxInitConfig config)
     ZY_LOGD("init appkey=%s, regionType=%d, env=%d, debug=%x", kZyLogMask, config.regionType, config.env,
             config.debug);
     if (config.debug) SetZyLogLevel(ZY_LOG_DEBUG);
-    pushTask([this, config] { initTask(config); });
+    // The account service takes nothing up before the start-up has run: a sign-in asked
+    // for right away would find no application key yet.
+    auto started = std::make_shared<std::promise<void>>();
+    TavrinImpl::getInstance()->holdUntil(started->get_future().share());
+    pushTask([this, config, started] {
+        initTask(config);
+        started->set_value();
+    });
 }
 
 void SennoxImpl::initTask(const SennoxInitConfig& config)

@@ -1,0 +1,96 @@
+#pragma once
+
+// Shared by the recorded-playback programs that talk to the test cloud (its session is the
+// event programs' one: a temporary home, a private cloud, the account signed in): devices
+// put both into IotModel and into the cloud's scenario, recordings listed for the media
+// role, the controller's signals logged as they reach the GUI thread, and the gateway's
+// request log read back.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <json/json.h>
+
+#include "EventsCloud.h"
+#include "IotRecords.h"
+
+class BL_MsgPlayControl;
+class BL_VodPlayControl;
+
+namespace vodtest {
+
+using eventstest::cloud;
+using eventstest::waitUntil;
+
+const char kCloudDayPath[] = "/vision/customer/record/query";
+const char kCloudMonthPath[] = "/vision/customer/monthrecord/query";
+const char kServicePath[] = "/thing/service/invoke";
+
+// Seconds since the epoch of a device-local clock time ("2024-03-05T10:00:00") at an offset.
+qint64 at(const char* localTime, const char* offset = "+08:00");
+std::string isoUtc(qint64 seconds);
+// One cloud recording entry for the media role's list.
+Json::Value recording(const std::string& name, qint64 begin, qint64 length, const std::string& clip = "record.mp4");
+Json::Value span(qint64 begin, qint64 end, int type = 1);
+
+// The scenario of one test, built up and sent whole (the cloud replaces top-level keys).
+class Scenario final {
+public:
+    // A plain camera in the model and the cloud, its clock at `zone`; edit changes its
+    // property record before it is stored.
+    void camera(const QString& id, const QString& zone = "+08:00",
+                const std::function<void(Iot_DeviceProperty&)>& edit = {});
+    // A two-lens camera: parent and lenses in the model (lenses only when withPair), all in
+    // the cloud. Answers the lens ids.
+    QStringList twoLens(const QString& parent, bool withPair);
+    void recordings(const QString& id, const Json::Value& list);
+    void spans(const QString& id, const Json::Value& list);
+    void fault(const QString& id, const std::string& kind);
+    void send() const;
+
+private:
+    void cloudDevice(const QString& id, const QString& zone);
+    Json::Value m_doc;
+};
+
+// Gateway requests to a path (for the service path only those of the identifier), oldest
+// first: the envelope's "apiVer" under "apiVer" and its "params".
+struct Sent {
+    std::string apiVer;
+    Json::Value params;
+};
+std::vector<Sent> sent(const std::string& path, const std::string& identifier = "");
+
+// The controller's result and internal signals as text lines, in the order they reach the
+// GUI thread (queued):
+//   "refresh-cloud <id>", "refresh-sd <id>", "empty <play> <id>", "error <play> <code> <sub> <msg>",
+//   "play-cloud <play> <id>", "play-sd <play> <id>", "next-cloud <id> <begin> <end> <auto> <play>",
+//   "next-sd ...", "month-cloud <id> <month> <flags>", "month-sd <id> <month> <flags>"
+class VodSignals final : public QObject {
+public:
+    explicit VodSignals(BL_VodPlayControl& vod);
+    // The message-clip controller's signals: "empty <play> <id>", "error <play> <code> <sub>
+    // <msg>", "play-cloud <play> <id>", "play-sd <play> <id>".
+    explicit VodSignals(BL_MsgPlayControl& clip);
+    QStringList lines;
+    int count(const QString& prefix) const;
+    QStringList with(const QString& prefix) const;
+    // Waits until `n` lines begin with the prefix.
+    bool waitFor(const QString& prefix, int n = 1, int timeoutMs = 15000);
+    // True when no further line with the prefix comes within the time.
+    bool staysAt(const QString& prefix, int n, int timeoutMs = 500);
+
+private:
+    void add(const QString& line) { lines << line; }
+};
+
+// Client log lines captured so far that contain the text.
+std::vector<std::string> logLinesWith(const std::string& text);
+
+}  // namespace vodtest

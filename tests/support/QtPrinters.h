@@ -1,0 +1,36 @@
+#pragma once
+
+// Readable failure messages for Qt values in GoogleTest assertions (the UI kit includes it).
+
+#include <ostream>
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(", ").toStdString() << ']';
+}
+
+inline void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
+}
+
+inline void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << s.width() << 'x' << s.height();
+}
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.width() << 'x' << r.height() << '+' << r.x() << '+' << r.y();
+}

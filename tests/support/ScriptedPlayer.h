@@ -1,0 +1,152 @@
+#pragma once
+
+// Live players for tests of what draws and drives them:
+//  - ScriptedLivePlayer hands out the picture a test gives it and counts every frame
+//    taken and released; it plays nothing.
+//  - ForwardingLivePlayer wraps a real player, passes every call on and counts (and may
+//    copy) the frames handed out through it.
+// And I420 pictures with the colour the render shader makes of them. Every method may be
+// called from any thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QColor>
+
+#include "zymedia/IZyLivePlayer.h"
+
+namespace testsupport {
+
+// One I420 picture in the layout zymedia hands out (V at width x height x 5 / 4).
+struct I420Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+
+    static size_t bytesFor(int width, int height);
+    // Every pixel from a function of its position giving {Y, U, V}; chroma is taken at
+    // the even position of each 2 x 2 block.
+    template <typename F>
+    static I420Picture make(int width, int height, F yuvAt);
+    // Four quadrants of the given colours (top-left, top-right, bottom-left, bottom-right);
+    // the split is at width / 2 and height / 2.
+    static I420Picture quadrants(int width, int height, const uint8_t (&yuv)[4][3]);
+    static I420Picture solid(int width, int height, uint8_t y, uint8_t u, uint8_t v);
+
+    uint8_t y(int x, int yPos) const { return bytes[static_cast<size_t>(yPos) * width + x]; }
+    uint8_t u(int cx, int cy) const;
+    uint8_t v(int cx, int cy) const;
+};
+
+// The colour the view's shader gives {Y, U, V}: no range expansion, clamped to 0-255.
+QColor shaderColour(int y, int u, int v);
+
+class ScriptedLivePlayer final : public IZyLivePlayer {
+public:
+    // The picture handed out from now on; a default picture means none.
+    void setPicture(const I420Picture& picture);
+    void clearPicture();
+
+    int framesTaken() const { return m_nTaken.load(); }       // getVideoFrame with a picture
+    int frameRequests() const { return m_nRequests.load(); }  // every getVideoFrame
+    int releases() const { return m_nReleases.load(); }
+
+    void setDataSource(const char* deviceId, int streamType) override {}
+    int start() override { return 0; }
+    int stop() override { return 0; }
+    void setOptionA(int value) override {}
+    void setOptionB(int value) override {}
+    int getDecoderType() override { return 1; }
+    int getVideoWidth() override;
+    int getVideoHeight() override;
+    int snapshot(const char* path, int flags) override { return -1; }
+    int startRecord(const char* path) override { return -1; }
+    int stopRecord() override { return -1; }
+    int getRecordDuration() override { return 0; }
+    int getConnectType() override { return -1; }
+    void setCallback(IZyPlayerCallback* callback, int index) override {}
+    void setExternalRender(bool video, bool audio, IZyPlayerExternalRenderCallback* callback, int index) override {}
+    int getVideoFrame(ZyYuvFrame* frame, int flags) override;
+    void releaseVideoFrame() override;
+    std::string getStatisticsInfo() override { return "scripted"; }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const I420Picture> m_picture;
+    // Handed out and not yet released: each stays valid until then.
+    std::vector<std::shared_ptr<const I420Picture>> m_out;
+    std::atomic<int> m_nRequests{0};
+    std::atomic<int> m_nTaken{0};
+    std::atomic<int> m_nReleases{0};
+};
+
+class ForwardingLivePlayer final : public IZyLivePlayer {
+public:
+    // The real player; not owned.
+    explicit ForwardingLivePlayer(IZyLivePlayer* player, bool bKeepCopy = false)
+        : m_player(player), m_bKeepCopy(bKeepCopy)
+    {
+    }
+
+    int64_t framesShown() const { return m_nShown.load(); }
+    // The last picture handed out (with bKeepCopy).
+    I420Picture lastPicture() const;
+
+    void setDataSource(const char* deviceId, int streamType) override { m_player->setDataSource(deviceId, streamType); }
+    int start() override { return m_player->start(); }
+    int stop() override { return m_player->stop(); }
+    void setOptionA(int value) override { m_player->setOptionA(value); }
+    void setOptionB(int value) override { m_player->setOptionB(value); }
+    int getDecoderType() override { return m_player->getDecoderType(); }
+    int getVideoWidth() override { return m_player->getVideoWidth(); }
+    int getVideoHeight() override { return m_player->getVideoHeight(); }
+    int snapshot(const char* path, int flags) override { return m_player->snapshot(path, flags); }
+    int startRecord(const char* path) override { return m_player->startRecord(path); }
+    int stopRecord() override { return m_player->stopRecord(); }
+    int getRecordDuration() override { return m_player->getRecordDuration(); }
+    int getConnectType() override { return m_player->getConnectType(); }
+    void setCallback(IZyPlayerCallback* callback, int index) override { m_player->setCallback(callback, index); }
+    void setExternalRender(bool video, bool audio, IZyPlayerExternalRenderCallback* callback, int index) override
+    {
+        m_player->setExternalRender(video, audio, callback, index);
+    }
+    int getVideoFrame(ZyYuvFrame* frame, int flags) override;
+    void releaseVideoFrame() override { m_player->releaseVideoFrame(); }
+    std::string getStatisticsInfo() override { return m_player->getStatisticsInfo(); }
+
+private:
+    IZyLivePlayer* const m_player;
+    const bool m_bKeepCopy;
+    std::atomic<int64_t> m_nShown{0};
+    mutable std::mutex m_mutex;
+    I420Picture m_last;
+};
+
+template <typename F>
+I420Picture I420Picture::make(int width, int height, F yuvAt)
+{
+    I420Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bytes.assign(bytesFor(width, height), 0);
+    const size_t luma = static_cast<size_t>(width) * height;
+    const int cw = width / 2;
+    for (int yPos = 0; yPos < height; ++yPos)
+        for (int x = 0; x < width; ++x) {
+            const auto yuv = yuvAt(x, yPos);
+            picture.bytes[static_cast<size_t>(yPos) * width + x] = yuv[0];
+            if (x % 2 == 0 && yPos % 2 == 0 && x / 2 < cw && yPos / 2 < height / 2) {
+                const size_t at = static_cast<size_t>(yPos / 2) * cw + x / 2;
+                picture.bytes[luma + at] = yuv[1];
+                picture.bytes[luma * 5 / 4 + at] = yuv[2];
+            }
+        }
+    return picture;
+}
+
+}  // namespace testsupport
