@@ -32,7 +32,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-const maintest::Account kBench = {"bench@example.com", "Bench#pass-2024", 49, "eu", "acc-bench", "u-bench"};
+const maintest::Account kBench = {"bench@example.com", "Bench#pass-2024", 49, "eu", "DE", "acc-bench", "u-bench"};
 
 // The longest time the GUI thread went without turning its event loop, seen by a 1 ms
 // timer on it; a blocking call counts whole.

@@ -57,6 +57,11 @@ WindowManage::~WindowManage()
 {
     // Jobs of the controllers still run on the pool and report to them.
     QThreadPool::globalInstance()->waitForDone();
+    // Nothing from the cloud may arrive once the process's static objects go: pushes stop,
+    // and the cloud API client fails what is still on its way here, on this thread.
+    m_parts.melcast->UnregisterListeners();
+    ParvexMgr::getInstance()->CloseClient();
+    QThreadPool::globalInstance()->waitForDone();
     delete m_parts.networkTips;
     delete m_parts.mainDlg;
     destroyLoginWindow();
@@ -101,6 +106,7 @@ void WindowManage::createObjects(const CompositionTiming& timing)
 void WindowManage::wire()
 {
     Wiring::WireHousekeeping(m_wiring, m_parts);
+    wireLoginWindow();
     Wiring::WireSession(m_wiring, m_parts);
     Wiring::WireMainWindow(m_wiring, m_parts);
     Wiring::WireLive(m_wiring, m_parts);

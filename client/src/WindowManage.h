@@ -49,7 +49,8 @@ public:
     // nLanguage: 1 English, any other value Chinese (LanguageStyle). Blocks in the
     // start-up request of the sign-in controller (at most the transport's limit).
     explicit WindowManage(int nLanguage, const CompositionTiming& timing = CompositionTiming());
-    // Waits for the pool's jobs, then deletes the windows and the controllers that can
+    // Waits for the pool's jobs, stops the pushes, ends the cloud API client (what is
+    // still on its way fails here), then deletes the windows and the controllers that can
     // go safely while the process runs on.
     ~WindowManage() override;
 
@@ -74,6 +75,7 @@ public slots:
 public:
     // Handlers the wiring connects.
     void onNoVersionUpgrade();
+    void onCancelUpgrade();
     void onGetUserInfoSuccess(AccountInfo_t info);
     void onForceLogout();
     void onLogout();
@@ -90,6 +92,7 @@ private:
 
     // The login window's share of the road (WindowManageLogin.cpp).
     void createLoginWindow();
+    void wireLoginWindow();
     void destroyLoginWindow();
     void loginSucceeded();
     void loginFailed();

@@ -1,25 +1,66 @@
-// The login window's share of the composition root. The login window is not built yet:
-// nothing is shown for a failed sign-in, the continue-play flag stays 0 and nothing
-// returns after a logout.
+// The login window's share of the composition root: the window itself, its wiring, and
+// the steps of the sign-in and sign-out road that reach it.
 #include "WindowManage.h"
 
-void WindowManage::createLoginWindow() {}
+#include <glog/logging.h>
 
-void WindowManage::destroyLoginWindow() {}
+#include "UI/Login/UI_MainLogin.h"
+#include "Wiring/LoginWiring.h"
 
-void WindowManage::loginSucceeded() {}
+void WindowManage::createLoginWindow()
+{
+    m_parts.mainLogin = new UI_MainLogin;
+    m_parts.mainLogin->SetExitRoad(
+        [this](int nCode, bool bAtOnce) { Exit(nCode, bAtOnce ? ExitEnd::Immediate : ExitEnd::EventLoop); });
+}
 
-void WindowManage::loginFailed() {}
+void WindowManage::wireLoginWindow()
+{
+    ConnectLoginWindow(m_wiring, m_parts.mainLogin, m_parts.login, m_parts.configInfo);
+}
+
+void WindowManage::destroyLoginWindow()
+{
+    delete m_parts.mainLogin;
+    m_parts.mainLogin = nullptr;
+}
+
+void WindowManage::loginSucceeded()
+{
+    m_parts.mainLogin->LoginSuccess();
+}
+
+void WindowManage::loginFailed()
+{
+    m_parts.mainLogin->LoginFail();
+}
 
 int WindowManage::isContinuePlay() const
 {
-    return 0;
+    return m_parts.mainLogin->IsContinuePlay() ? 1 : 0;
 }
 
-void WindowManage::setContinuePlay(int) {}
+void WindowManage::setContinuePlay(int nFlag)
+{
+    m_parts.mainLogin->SetContinuePlay(nFlag != 0);
+}
 
-void WindowManage::setServiceUserId(const QString&) {}
+void WindowManage::setServiceUserId(const QString& sUserId)
+{
+    m_parts.mainLogin->SetServiceUserId(sUserId);
+}
 
-void WindowManage::showLoginAfterLogout() {}
+void WindowManage::showLoginAfterLogout()
+{
+    m_parts.mainLogin->slot_Logout();
+}
 
-void WindowManage::contactUs() {}
+void WindowManage::contactUs()
+{
+    m_parts.mainLogin->ContactUs();
+}
+
+void WindowManage::onCancelUpgrade()
+{
+    LOG(INFO) << "sig_CancelUpgrade, continue load deviceTree";
+}

@@ -6,22 +6,30 @@
 
 #include <QApplication>
 #include <QMetaMethod>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include "BL/BL_Login.h"
+#include "Common/ConfigMgr.h"
+#include "Common/CountryCodeConfig.h"
+#include "Common/SharedConstants.h"
 #include "LogCapture.h"
 #include "QtWait.h"
+#include "UI/Login/UI_CountryCode.h"
+#include "UI/Login/UI_MainLogin.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UiKit.h"
 
 namespace maintest {
 
-const Account kAnn = {"ann@example.com", "Ann#pass-7391", 49, "eu", "acc-ann", "u-ann"};
-const Account kBo = {"13800138000", "Bo#pass-5820", 86, "cn", "acc-bo", "u-bo"};
+const Account kAnn = {"ann@example.com", "Ann#pass-7391", 49, "eu", "DE", "acc-ann", "u-ann"};
+const Account kBo = {"13800138000", "Bo#pass-5820", 86, "cn", "CN", "acc-bo", "u-bo"};
 
 Json::Value jsonFile(const std::string& path)
 {
@@ -97,7 +105,56 @@ Composed::~Composed()
 
 bool Composed::signIn(const Account& account)
 {
-    parts().login->slot_Login(account.countryCode, account.region, "DE", account.account, account.password);
+    parts().login->slot_Login(account.countryCode, account.region, account.locale, account.account,
+                              account.password);
+    return testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedIn; }, 20000);
+}
+
+namespace {
+
+// The region picker's row of the area, clicked.
+bool pickArea(UI_MainLogin* window, const Account& account)
+{
+    QWidget* region = uikit::child<QWidget>(window, "lineEdit_Region");
+    uikit::click(uikit::child<QPushButton>(region, "pushButton_Action"));
+    auto* picker = uikit::topLevelOfType<UI_CountryCode>();
+    if (picker == nullptr || !picker->isVisible())
+        return false;
+    const AreaInfo_t area = CountryCodeConfig::getInstance()->FindAreaByLocale(account.locale);
+    const bool bEnglish = ConfigMgr::getInstance()->GetCurLanguage() == LANGUAGE_EN_US;
+    auto* table = uikit::child<QTableWidget>(picker, "tableWidget");
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->text() != UI_CountryCode::RowText(area, bEnglish))
+            continue;
+        table->scrollToItem(table->item(row, 0));
+        uikit::click(table->viewport(), Qt::LeftButton, table->visualItemRect(table->item(row, 0)).center());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Composed::signInAtLoginWindow(const Account& account)
+{
+    UI_MainLogin* window = parts().mainLogin;
+    if (!testsupport::waitUntil([window] { return window->isVisible(); }, 15000))
+        return false;
+    auto* pages = uikit::child<QStackedWidget>(window, "stackedWidget");
+    if (pages->currentIndex() == UI_MainLogin::PageLast)
+        uikit::click(uikit::child<QPushButton>(window, "pushButton_switch"));
+    if (pages->currentIndex() != UI_MainLogin::PageNext || !pickArea(window, account))
+        return false;
+    auto* user = uikit::child<QLineEdit>(window, "lineEdit_User");
+    auto* password = uikit::child<QLineEdit>(window, "lineEdit_Pwd");
+    user->clear();
+    password->clear();
+    uikit::typeText(user, account.account);
+    uikit::typeText(password, account.password);
+    auto* login = uikit::child<QPushButton>(uikit::child<QWidget>(window, "page_Next"), "pushButton_Login");
+    if (!login->isEnabled())
+        return false;
+    uikit::click(login);
     return testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedIn; }, 20000);
 }
 

@@ -26,6 +26,7 @@ struct Account {
     const char* password;
     int countryCode;
     const char* region;
+    const char* locale;  // the area's two letters
     const char* id;      // account id at the account service
     const char* userId;
 };
@@ -74,6 +75,10 @@ public:
     // Signs in through the sign-in controller as the login window does, and waits until
     // the root is signed in.
     bool signIn(const Account& account);
+    // Signs in as a user does: at the login window the root shows, on its account page,
+    // the account's area from the region picker, account and password typed, the login
+    // button clicked; waits until the root is signed in.
+    bool signInAtLoginWindow(const Account& account);
     // The account server answers the next token check with "taken over elsewhere" (88);
     // the window's token check (as a page button asks for it) meets it, and the user
     // confirms the notice. Answers whether the root is signed out.

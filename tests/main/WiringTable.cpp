@@ -18,7 +18,7 @@ QStringList builtClasses()
     return {
         "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips",
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
-        "BL_ConfigInfo", "ITavrinManage",
+        "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin",
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "BL/BL_Login.h"
 #include "Common/ITavrinManage.h"
+#include "UI/Login/UI_MainLogin.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "WindowManage.h"
 #include "Wiring/Composition.h"
@@ -26,6 +27,8 @@ void WireSession(WireTable& wiring, const Composition& c)
                 WireKind::Queued);
     OMBREL_WIRE(wiring, c.login, &BL_Login::sig_ShowHeadPortrait, c.mainDlg, &UI_MainDlg::slot_ShowHeadPortrait,
                 WireKind::Queued);
+    OMBREL_WIRE(wiring, c.mainLogin, &UI_MainLogin::sig_CancelUpgrade, c.root, &WindowManage::onCancelUpgrade,
+                WireKind::Auto);
     OMBREL_WIRE(wiring, c.mainDlg, &UI_MainDlg::sig_Logout, c.root, &WindowManage::onLogout, WireKind::Auto);
 }
 
