@@ -18,6 +18,7 @@
 #include "Common/AccountInfoModel.h"
 #include "Common/AppPaths.h"
 #include "Common/ConfigMgr.h"
+#include "Common/DeviceTree.h"
 #include "Common/ITavrinManage.h"
 #include "Common/IotModel.h"
 #include "Common/MelcastMgr.h"
@@ -213,7 +214,15 @@ void WindowManage::slot_UpdateDeviceList()
     if (m_state != SessionState::SignedIn)
         return;
     LOG(INFO) << "WindowManage::sig_UpdateDeviceList.";
+    const QVector<DeviceTree_t> list = MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList());
     LOG(INFO) << "MainWindow UpdateDeviceList.";
+    m_parts.mainDlg->UpdateDeviceList(list);
+    // Only the first list after a sign-in with the last account resumes its live layout.
+    if (isContinuePlay() != 0) {
+        m_parts.mainDlg->ContinuePlay(list);
+        setContinuePlay(0);
+        LOG(INFO) << " First Login with Last Account, Need to Continue Play!";
+    }
 }
 
 void WindowManage::slot_RefreshDeviceTree()

@@ -16,7 +16,7 @@ QString classOf(const char* sMember)
 QStringList builtClasses()
 {
     return {
-        "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips",
+        "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips", "UI_Equipment",
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
         "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin",
     };

@@ -17,6 +17,7 @@
 
 #include "MainTestSupport.h"
 #include "QtWait.h"
+#include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -155,6 +156,11 @@ UI_MenuBar* bar(QObject* sender)
     return qobject_cast<UI_MenuBar*>(sender);
 }
 
+UI_Equipment* tree(QObject* sender)
+{
+    return qobject_cast<UI_Equipment*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -180,6 +186,18 @@ std::vector<DrivenRow> drivenRows()
         {"UI_MenuBar::sig_ChangeUserPhoto", "UI_MainDlg::sig_ChangeUserPhoto",
          [](QObject* s) { emit bar(s)->sig_ChangeUserPhoto("/pictures/me.png"); }, {"sig_ChangeUserPhoto"},
          {QVariant::fromValue(std::string("/pictures/me.png"))}},
+        {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay",
+         [](QObject* s) { emit bar(s)->sig_ChangeDisplay(DISPLAY_MESSAGE); }, {"sig_LiveMutePure", "sig_Refresh"},
+         {QString(), true}},
+        // On the live page: an online device goes to the live page, which asks nothing yet.
+        {"UI_Equipment::sig_TreeDoubleClick", "UI_MainDlg::OnTreeDoubleClick",
+         [](QObject* s) { emit tree(s)->sig_TreeDoubleClick("cam01"); }, {}, {}},
+        {"UI_Equipment::sig_Refresh", "UI_MainDlg::sig_Refresh", [](QObject* s) { emit tree(s)->sig_Refresh(); },
+         {"sig_Refresh"}, {}},
+        {"UI_Equipment::sig_ShowDevInfoCard", "UI_MainDlg::OnShowDevInfoCard",
+         [](QObject* s) { emit tree(s)->sig_ShowDevInfoCard("cam01"); }, {}, {}},
+        {"UI_Equipment::sig_DragList", "UI_MainDlg::OnDragList",
+         [](QObject* s) { emit tree(s)->sig_DragList(QPoint(5, 5), {"cam01"}, {"cam01"}); }, {}, {}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
          [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
     };

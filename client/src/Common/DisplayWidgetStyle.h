@@ -2,7 +2,7 @@
 
 #include <QMetaType>
 
-// The page of the main window; also its index in the window's page stack.
+// The page the main window shows, as the windows pass it around; also its stack index.
 enum DisplayWidgetStyle {
     DISPLAY_LIVE = 0,
     DISPLAY_PLAYBACK = 1,

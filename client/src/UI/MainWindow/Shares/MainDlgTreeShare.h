@@ -1,13 +1,14 @@
 #pragma once
 
-// The device tree's share of the main window: the panel at the window's left, its
-// connections to the window and the tree operations the window's algorithms call.
-// GUI thread.
+// The device tree's share of the main window: the panel UI_Equipment at the window's
+// left, its connections to the window and the tree operations the window's algorithms
+// call. GUI thread.
 
 #include <QString>
 #include <QVector>
 
 class QWidget;
+class UI_Equipment;
 class UI_MainDlg;
 class UI_MenuBar;
 class WireTable;
@@ -22,7 +23,7 @@ public:
     MainDlgTreeShare& operator=(const MainDlgTreeShare&) = delete;
 
     // The panel for the window's layout; the window takes it over.
-    QWidget* widget() const { return m_pWidget; }
+    QWidget* widget() const;
     bool isBuilt() const;
     // The tree's rows of the window's wiring, after the top bar's: the bar's page signal
     // reaches the window before the tree.
@@ -41,5 +42,5 @@ public:
 private:
     UI_MainDlg* const m_pWindow;
     UI_MenuBar* const m_pMenuBar;
-    QWidget* m_pWidget = nullptr;
+    UI_Equipment* const m_pTree;
 };
