@@ -20,6 +20,7 @@
 #include "Common/SharedConstants.h"
 #include "LogCapture.h"
 #include "QtWait.h"
+#include "TreeRig.h"
 #include "UI/Login/UI_CountryCode.h"
 #include "UI/Login/UI_MainLogin.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
@@ -174,6 +175,15 @@ int Composed::arrivals(const QString& sSignal) const
 }  // namespace maintest
 
 namespace maintest {
+
+QStringList highlightedRows(UI_Equipment& tree)
+{
+    QStringList ids;
+    for (const treetest::RowState& row : treetest::rowsOf(tree))
+        if (row.bHighlight)
+            ids << row.sIotId;
+    return ids;
+}
 
 UI_ForceLogout* visibleForceLogout()
 {

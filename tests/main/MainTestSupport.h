@@ -15,6 +15,7 @@
 #include "TestCloud.h"
 #include "WindowManage.h"
 
+class UI_Equipment;
 class UI_ForceLogout;
 class UI_MainDlg;
 
@@ -52,6 +53,9 @@ public:
 private slots:
     void record();
 };
+
+// The ids of the tree's highlighted rows, in tree order.
+QStringList highlightedRows(UI_Equipment& tree);
 
 // The forced-logout notice while it is shown, else null.
 UI_ForceLogout* visibleForceLogout();

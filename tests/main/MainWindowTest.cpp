@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/DeviceTree.h"
 #include "Common/IotModel.h"
 #include "Common/SharedConstants.h"
+#include "LogCapture.h"
 #include "MainTestSupport.h"
+#include "TreeRig.h"
+#include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
+#include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -293,6 +298,127 @@ TEST_F(MainWindowTest, altF4EndsAtOnceWithZeroWithoutTheStepsOfClosing)
         EXPECT_EQ(exits, QList<int>{0});
         EXPECT_EQ(emitted.names, QStringList());
         EXPECT_EQ(child<QStackedWidget>(&window, "stackedWidget")->currentIndex(), 2) << "no reset of the pages";
+    }
+}
+
+// ---- the device tree in the window -----------------------------------------------------
+
+// A small account in the device model and the window's tree: an online camera, an offline
+// one and a recorder with two channels.
+class MainWindowTreeTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        IotModel::getInstance()->AddDevice(device("cam01", 1));
+        IotModel::getInstance()->AddDevice(device("cam02", 3));
+        Iot_DeviceInfo recorder = device("nvr01", 1);
+        recorder.sCategoryKey = "NVR";
+        for (int channel : {1, 2}) {
+            Iot_DeviceInfo sub = device(QString("nvr01-c%1").arg(channel), 1);
+            sub.sParentIotId = "nvr01";
+            sub.nChannelNum = channel;
+            recorder.vecSubDev << sub;
+        }
+        IotModel::getInstance()->AddDevice(recorder);
+        m_window.show();
+        m_window.UpdateDeviceList(MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList()));
+    }
+
+    void TearDown() override { IotModel::getInstance()->ClearDeviceList(); }
+
+    static Iot_DeviceInfo device(const QString& sIotId, int nStatus)
+    {
+        Iot_DeviceInfo info;
+        info.sIotId = sIotId;
+        info.sCategoryKey = "Camera";
+        info.sNickName = sIotId;
+        info.nStatus = nStatus;
+        return info;
+    }
+
+    UI_Equipment& tree() { return *child<UI_Equipment>(&m_window, "widget_Equipment"); }
+    UI_DeviceTreeLabel* row(const char* sIotId) { return treetest::revealRow(tree(), sIotId); }
+    QStringList lit() { return maintest::highlightedRows(tree()); }
+};
+
+TEST_F(MainWindowTreeTest, theTreeShowsTheListTheWindowIsGiven)
+{
+    EXPECT_EQ(treetest::rowIdsOf(tree()), QStringList({"cam01", "cam02", "nvr01", "  nvr01-c1", "  nvr01-c2"}));
+    m_window.ClearDeviceTree();
+    EXPECT_EQ(treetest::rowIdsOf(tree()), QStringList());
+}
+
+TEST_F(MainWindowTreeTest, aDoubleClickOpensTheDeviceOnThePageShownAndEachPageKeepsItsChoice)
+{
+    struct Row {
+        const char* what;
+        DisplayWidgetStyle page;
+        const char* device;
+        QStringList lit;
+        const char* logged;  // or nullptr
+    };
+    // Both releases of a double click also drop the row on the page, as a click does.
+    const Row rows[] = {
+        {"an offline camera does not play live", DISPLAY_LIVE, "cam02", {}, "no offline device in live"},
+        {"playback", DISPLAY_PLAYBACK, "cam01", {"cam01"}, nullptr},
+        {"messages", DISPLAY_MESSAGE, "cam02", {"cam02"}, nullptr},
+        {"device management: the drops light it", DISPLAY_DEVICE_MANAGE, "cam01", {"cam01"}, nullptr},
+        {"live: no choice of its own", DISPLAY_LIVE, "cam01", {}, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_window.slot_ChangeDisplay(r.page);
+        const testsupport::LogMark mark;
+        uikit::doubleClickInWindow(row(r.device));
+        EXPECT_EQ(lit(), r.lit);
+        if (r.logged)
+            EXPECT_TRUE(mark.contains(r.logged));
+    }
+    m_window.slot_ChangeDisplay(DISPLAY_PLAYBACK);
+    EXPECT_EQ(lit(), QStringList{"cam01"}) << "the playback page's choice comes back with its page";
+    m_window.slot_ChangeDisplay(DISPLAY_MESSAGE);
+    EXPECT_EQ(lit(), QStringList{"cam02"});
+}
+
+TEST_F(MainWindowTreeTest, aDropGoesToThePageShownAndAChannelOnDeviceManagementLightsItsRecorder)
+{
+    struct Row {
+        const char* what;
+        DisplayWidgetStyle page;
+        const char* device;
+        QStringList lit;
+        bool bInvalid;  // "invalid list size" logged
+    };
+    const Row rows[] = {
+        {"device management: a channel stands for its recorder", DISPLAY_DEVICE_MANAGE, "nvr01-c2", {"nvr01"}, false},
+        {"device management: a camera", DISPLAY_DEVICE_MANAGE, "cam01", {"cam01"}, false},
+        {"playback: an offline camera chooses nothing", DISPLAY_PLAYBACK, "cam02", {}, true},
+        {"playback: an online camera", DISPLAY_PLAYBACK, "cam01", {"cam01"}, false},
+        {"live: an offline camera starts nothing", DISPLAY_LIVE, "cam02", {}, true},
+        {"messages take no drop", DISPLAY_MESSAGE, "cam01", {}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_window.slot_ChangeDisplay(r.page);
+        const testsupport::LogMark mark;
+        uikit::dragInWindow(row(r.device), stack());
+        EXPECT_EQ(lit(), r.lit);
+        EXPECT_EQ(mark.contains("invalid list size"), r.bInvalid);
+    }
+}
+
+TEST_F(MainWindowTreeTest, anotherAccountForgetsEveryPagesChoiceAndTheTreesHighlights)
+{
+    for (DisplayWidgetStyle page : {DISPLAY_PLAYBACK, DISPLAY_MESSAGE}) {
+        m_window.slot_ChangeDisplay(page);
+        uikit::doubleClickInWindow(row("cam01"));
+    }
+    m_window.ForgetRememberedDevices();
+    EXPECT_EQ(lit(), QStringList());
+    for (DisplayWidgetStyle page : {DISPLAY_PLAYBACK, DISPLAY_MESSAGE, DISPLAY_LIVE}) {
+        m_window.slot_ChangeDisplay(page);
+        m_window.UpdateDeviceList(MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList()));
+        EXPECT_EQ(lit(), QStringList()) << page;
     }
 }
 

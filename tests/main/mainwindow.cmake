@@ -9,7 +9,8 @@ target_include_directories(ombrel_main_testsupport PUBLIC ${CMAKE_CURRENT_LIST_D
 target_compile_definitions(ombrel_main_testsupport PRIVATE
   OMBREL_SCENARIO_DIR="${OMBREL_TEST_CLOUD_DIR}/scenarios")
 target_link_libraries(ombrel_main_testsupport PUBLIC
-  ombrel_composition ombrel_testsupport ombrel_qttestsupport ombrel_logcapture ombrel_uikit GTest::gtest)
+  ombrel_composition ombrel_testsupport ombrel_qttestsupport ombrel_logcapture ombrel_uikit devicetree_rig
+  GTest::gtest)
 
 ombrel_add_gtest(NAME main_wiring_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/WiringTest.cpp
   LIBS ombrel_main_testsupport UI CLOUD LABELS main)
