@@ -30,7 +30,7 @@
 namespace maintest {
 
 const Account kAnn = {"ann@example.com", "Ann#pass-7391", 49, "eu", "DE", "acc-ann", "u-ann"};
-const Account kBo = {"13800138000", "Bo#pass-5820", 86, "cn", "CN", "acc-bo", "u-bo"};
+const Account kBo = {"0912345678", "Bo#pass-5820", 852, "sa", "HK", "acc-bo", "u-bo"};
 
 Json::Value jsonFile(const std::string& path)
 {
@@ -136,7 +136,7 @@ bool pickArea(UI_MainLogin* window, const Account& account)
 
 }  // namespace
 
-bool Composed::signInAtLoginWindow(const Account& account)
+bool Composed::submitAtLoginWindow(const Account& account)
 {
     UI_MainLogin* window = parts().mainLogin;
     if (!testsupport::waitUntil([window] { return window->isVisible(); }, 15000))
@@ -156,7 +156,14 @@ bool Composed::signInAtLoginWindow(const Account& account)
     if (!login->isEnabled())
         return false;
     uikit::click(login);
-    return testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedIn; }, 20000);
+    return true;
+}
+
+bool Composed::signInAtLoginWindow(const Account& account)
+{
+    return submitAtLoginWindow(account)
+           && testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedIn; },
+                                     20000);
 }
 
 }  // namespace maintest

@@ -81,7 +81,9 @@ public:
     bool signIn(const Account& account);
     // Signs in as a user does: at the login window the root shows, on its account page,
     // the account's area from the region picker, account and password typed, the login
-    // button clicked; waits until the root is signed in.
+    // button clicked. Answers whether the login went out.
+    bool submitAtLoginWindow(const Account& account);
+    // The same, then waits until the root is signed in.
     bool signInAtLoginWindow(const Account& account);
     // The account server answers the next token check with "taken over elsewhere" (88);
     // the window's token check (as a page button asks for it) meets it, and the user

@@ -11,16 +11,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include "BL/BL_Login.h"
 #include "Common/AccountInfoModel.h"
+#include "Common/DisplayWidgetStyle.h"
 #include "Common/IotModel.h"
 #include "LogCapture.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
+#include "TreeRig.h"
+#include "UI/Login/UI_LoginTips.h"
+#include "UI/Login/UI_MainLogin.h"
+#include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
+#include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -116,6 +123,28 @@ void pushStatus(const char* account, const char* iotId, int status)
     cloud().control("/control/events/push", push);
 }
 
+UI_Equipment& treeOf(UI_MainDlg* window)
+{
+    return *child<UI_Equipment>(window, "widget_Equipment");
+}
+
+QStringList treeIds(UI_MainDlg* window)
+{
+    return treetest::rowIdsOf(treeOf(window));
+}
+
+int loginPage(const maintest::Composed& composed)
+{
+    return child<QStackedWidget>(composed.parts().mainLogin, "stackedWidget")->currentIndex();
+}
+
+// The user chooses the device on the playback page, as a double click in the tree does.
+void chooseForPlayback(UI_MainDlg* window, const char* sIotId)
+{
+    window->slot_ChangeDisplay(DISPLAY_PLAYBACK);
+    uikit::doubleClickInWindow(treetest::revealRow(treeOf(window), sIotId));
+}
+
 bool poolIdle()
 {
     return waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 15000);
@@ -140,12 +169,15 @@ TEST(SessionTest, whatAForcedOutAccountStillHadOnItsWayChangesNothing)
     cloud().script(scripts);
 
     cloud().clearRequests();
-    ASSERT_TRUE(composed.signIn(maintest::kAnn));
+    ASSERT_TRUE(composed.signInAtLoginWindow(maintest::kAnn));
     EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(composed.parts().mainLogin->isVisible());
     // Both account-record requests are at the server, held, before the token check goes.
     ASSERT_TRUE(waitUntil([] { return cloud().requests("account", "/app/GetAccountSetting").size() == 2; }, 10000));
     ASSERT_TRUE(composed.forceOut());
     EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(composed.parts().mainLogin->isVisible()) << "the login window is back";
+    EXPECT_EQ(loginPage(composed), UI_MainLogin::PageNext) << "on the account page";
     const QImage signedOutAvatar = child<QLabel>(window, "IconLabel")->pixmap(Qt::ReturnByValue).toImage();
 
     // Everything held back answers now, and a push for Ann arrives.
@@ -160,6 +192,7 @@ TEST(SessionTest, whatAForcedOutAccountStillHadOnItsWayChangesNothing)
     EXPECT_EQ(child<QLabel>(window, "IconLabel")->pixmap(Qt::ReturnByValue).toImage(), signedOutAvatar);
     EXPECT_TRUE(AccountInfoModel::getInstance()->GetAccountInfo().user_id.isEmpty());
     EXPECT_EQ(modelIds(), QStringList());
+    EXPECT_EQ(treeIds(window), QStringList()) << "a late list fills no tree";
     EXPECT_EQ(composed.arrivals("MelcastMgr::sig_UpdateDeviceState"), pushes) << "no push after the sign-out";
     EXPECT_EQ(composed.root().state(), WindowManage::SessionState::SignedOut);
 }
@@ -171,10 +204,14 @@ TEST(SessionTest, theNextAccountSeesOnlyItsOwnDevicesNameAndPictureAndNothingOfT
     QFile::remove(BL_Login::AvatarPath());
 
     const int annStart = lastSeq();
-    ASSERT_TRUE(composed.signIn(maintest::kAnn));
+    ASSERT_TRUE(composed.signInAtLoginWindow(maintest::kAnn));
     ASSERT_TRUE(waitUntil([&] { return nicknameShown(window) == "Ann"; }, 15000));
     ASSERT_TRUE(waitUntil([&] { return composed.arrivals("BL_IotManage::sig_UpdateDeviceList") >= 1; }, 15000));
     EXPECT_EQ(modelIds(), QStringList({"cam01", "cam02", "cam03"}));
+    EXPECT_EQ(treeIds(window), QStringList({"cam01", "cam02", "cam03"}));
+    // Ann's choice on the playback page is a device that Bo sees too.
+    chooseForPlayback(window, "cam03");
+    EXPECT_EQ(maintest::highlightedRows(treeOf(window)), QStringList{"cam03"});
     ASSERT_TRUE(waitUntil([&] { return savedPictureCentre().isValid()
                                        && uikit::sameColor(avatarCentre(window), savedPictureCentre(), 16); }, 15000));
     const QColor annPicture = savedPictureCentre();
@@ -189,10 +226,17 @@ TEST(SessionTest, theNextAccountSeesOnlyItsOwnDevicesNameAndPictureAndNothingOfT
     ASSERT_TRUE(composed.forceOut());
 
     const int boStart = lastSeq();
-    ASSERT_TRUE(composed.signIn(maintest::kBo));
-    ASSERT_TRUE(waitUntil([&] { return nicknameShown(window) == "138****8000"; }, 15000));
+    const testsupport::LogMark boMark;
+    ASSERT_TRUE(composed.signInAtLoginWindow(maintest::kBo));
+    EXPECT_TRUE(boMark.contains("Different Account, Replace Last Account"));
+    ASSERT_TRUE(waitUntil([&] { return nicknameShown(window) == "091****678"; }, 15000));
     ASSERT_TRUE(waitUntil([&] { return composed.arrivals("BL_IotManage::sig_UpdateDeviceList") >= 2; }, 15000));
     EXPECT_EQ(modelIds(), QStringList({"cam03", "cam04"}));
+    EXPECT_EQ(treeIds(window), QStringList({"cam03", "cam04"}));
+    EXPECT_EQ(maintest::highlightedRows(treeOf(window)), QStringList()) << "Ann's choice lights nothing for Bo";
+    window->slot_ChangeDisplay(DISPLAY_PLAYBACK);
+    EXPECT_EQ(maintest::highlightedRows(treeOf(window)), QStringList()) << "not on her page either";
+    EXPECT_FALSE(boMark.contains("First Login with Last Account"));
     EXPECT_EQ(IotModel::getInstance()->GetDeviceInfo("cam03").nOwned, 0) << "shared with Bo";
     ASSERT_TRUE(waitUntil([&] { return !uikit::sameColor(savedPictureCentre(), annPicture, 16)
                                        && uikit::sameColor(avatarCentre(window), savedPictureCentre(), 16); }, 15000));
@@ -205,6 +249,53 @@ TEST(SessionTest, theNextAccountSeesOnlyItsOwnDevicesNameAndPictureAndNothingOfT
     for (const std::string& token : annSent.tokens)
         EXPECT_EQ(boSent.tokens.count(token), 0u) << "a request of Bo's session with Ann's token";
     EXPECT_EQ(boSent.everything.find(maintest::kAnn.userId), std::string::npos) << "Ann's user id sent for Bo";
+    ASSERT_TRUE(composed.forceOut());
+}
+
+TEST(SessionTest, theSameAccountAgainResumesItsLayoutWithTheFirstListOnlyAndFindsItsChoices)
+{
+    maintest::Composed composed;
+    UI_MainDlg* window = composed.window();
+    ASSERT_TRUE(composed.signInAtLoginWindow(maintest::kAnn));
+    ASSERT_TRUE(waitUntil([&] { return composed.arrivals("BL_IotManage::sig_UpdateDeviceList") >= 1; }, 15000));
+    chooseForPlayback(window, "cam02");
+    ASSERT_TRUE(poolIdle());  // the remembered login is written
+    ASSERT_TRUE(composed.forceOut());
+
+    const testsupport::LogMark again;
+    ASSERT_TRUE(composed.signInAtLoginWindow(maintest::kAnn));
+    EXPECT_TRUE(again.contains("Same Account, Need To Continue Play"));
+    EXPECT_TRUE(composed.parts().mainLogin->IsContinuePlay()) << "until the first list";
+    ASSERT_TRUE(waitUntil([&] { return composed.arrivals("BL_IotManage::sig_UpdateDeviceList") >= 2; }, 15000));
+    uikit::settle();
+    EXPECT_FALSE(composed.parts().mainLogin->IsContinuePlay());
+    emit window->sig_Refresh();
+    ASSERT_TRUE(waitUntil([&] { return composed.arrivals("BL_IotManage::sig_UpdateDeviceList") >= 3; }, 15000));
+    uikit::settle();
+    int resumed = 0;
+    for (const std::string& line : again.lines())
+        resumed += line.find("First Login with Last Account, Need to Continue Play!") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(resumed, 1) << "the layout is resumed with the first list only";
+
+    window->slot_ChangeDisplay(DISPLAY_PLAYBACK);
+    EXPECT_EQ(maintest::highlightedRows(treeOf(window)), QStringList{"cam02"}) << "the same account finds its choice";
+    ASSERT_TRUE(composed.forceOut());
+}
+
+TEST(SessionTest, aRefusedCloudSignInReturnsTheLoginWindowToTheAccountPageWithTheNetworkTip)
+{
+    maintest::Composed composed;
+    cloud().script(script("auth", "/account/session/create", R"({"action": "respond", "status": 500, "times": 1,
+                                                                   "json": {"code": 500}})"));
+    ASSERT_TRUE(composed.submitAtLoginWindow(maintest::kAnn));
+    UI_MainLogin* login = composed.parts().mainLogin;
+    EXPECT_TRUE(waitUntil([&] { return composed.arrivals("ITavrinManage::sig_LoginCB") == 1; }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return uikit::childOfType<UI_LoginTips>(login)->isVisible(); }, 5000));
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(loginPage(composed), UI_MainLogin::PageNext);
+    EXPECT_FALSE(composed.window()->isVisible());
+    EXPECT_EQ(composed.root().state(), WindowManage::SessionState::SignedOut);
+    EXPECT_TRUE(composed.signInAtLoginWindow(maintest::kAnn)) << "a new attempt goes through";
     ASSERT_TRUE(composed.forceOut());
 }
 
