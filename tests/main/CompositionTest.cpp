@@ -25,6 +25,7 @@
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
 #include "MainTestSupport.h"
+#include "QtWait.h"
 #include "ChildProcess.h"
 #include "LogCapture.h"
 #include "UI/MainWindow/UI_MainDlg.h"
@@ -163,6 +164,27 @@ TEST(CompositionTest, theExitRunsOnceAndWaitsForPendingWritesAtMostTwoSeconds)
 
     EXPECT_FALSE(uikit::exitCodeOf([&] { composed.root().Exit(0, WindowManage::ExitEnd::EventLoop); }, 500).has_value())
         << "the exit runs once";
+}
+
+TEST(CompositionTest, noCloudAnswerReachesTheDeviceModelOnceTheRootIsGone)
+{
+    auto composed = std::make_unique<maintest::Composed>();
+    ASSERT_TRUE(composed->signIn(maintest::kAnn));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return composed->arrivals("BL_IotManage::sig_UpdateDeviceList") >= 1; }, 15000));
+    // The device-management page asks for a device's properties; the answer comes late.
+    maintest::cloud().script(maintest::parseJson(R"({"listener": "gateway", "path": "/thing/properties/get",
+        "action": "respond", "delay_ms": 2000, "times": 1,
+        "json": {"code": 200, "data": {"DeviceType": {"value": "late"}}}})"));
+    maintest::cloud().clearRequests();
+    emit composed->window()->sig_ReqIotPro("cam01");
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return maintest::cloud().requests("gateway", "/thing/properties/get").size() == 1; }, 10000));
+    composed.reset();
+
+    uikit::settle(3000);  // the held answer would have come by now
+    EXPECT_NE(IotModel::getInstance()->GetDeviceProperty("cam01", false).sDeviceType, "late");
+    IotModel::getInstance()->ClearDeviceList();
 }
 
 TEST(CompositionTest, aLanguageChangeEndsTheEventLoopForARestart)
