@@ -136,9 +136,8 @@ bool pickArea(UI_MainLogin* window, const Account& account)
 
 }  // namespace
 
-bool Composed::submitAtLoginWindow(const Account& account)
+bool submitAtLoginWindow(UI_MainLogin* window, const Account& account)
 {
-    UI_MainLogin* window = parts().mainLogin;
     if (!testsupport::waitUntil([window] { return window->isVisible(); }, 15000))
         return false;
     auto* pages = uikit::child<QStackedWidget>(window, "stackedWidget");
@@ -159,11 +158,10 @@ bool Composed::submitAtLoginWindow(const Account& account)
     return true;
 }
 
-bool Composed::signInAtLoginWindow(const Account& account)
+bool signInAtLoginWindow(WindowManage& root, const Account& account)
 {
-    return submitAtLoginWindow(account)
-           && testsupport::waitUntil([this] { return m_root->state() == WindowManage::SessionState::SignedIn; },
-                                     20000);
+    return submitAtLoginWindow(root.parts().mainLogin, account)
+           && testsupport::waitUntil([&root] { return root.state() == WindowManage::SessionState::SignedIn; }, 20000);
 }
 
 }  // namespace maintest

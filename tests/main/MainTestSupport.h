@@ -18,6 +18,7 @@
 class UI_Equipment;
 class UI_ForceLogout;
 class UI_MainDlg;
+class UI_MainLogin;
 
 namespace maintest {
 
@@ -63,6 +64,13 @@ UI_ForceLogout* visibleForceLogout();
 // Controller waits of a few milliseconds instead of seconds.
 CompositionTiming quickTiming();
 
+// Signs in as a user does: at the login window the root shows, on its account page, the
+// account's area from the region picker, account and password typed, the login button
+// clicked. Answers whether the login went out.
+bool submitAtLoginWindow(UI_MainLogin* window, const Account& account);
+// The same at the root's login window, then waits until the root is signed in.
+bool signInAtLoginWindow(WindowManage& root, const Account& account);
+
 // The composition of one test: made on construction (in the program's language), and
 // gone, with every pool job finished, on destruction.
 class Composed final {
@@ -79,12 +87,12 @@ public:
     // Signs in through the sign-in controller as the login window does, and waits until
     // the root is signed in.
     bool signIn(const Account& account);
-    // Signs in as a user does: at the login window the root shows, on its account page,
-    // the account's area from the region picker, account and password typed, the login
-    // button clicked. Answers whether the login went out.
-    bool submitAtLoginWindow(const Account& account);
-    // The same, then waits until the root is signed in.
-    bool signInAtLoginWindow(const Account& account);
+    // At the login window, as the free functions below.
+    bool submitAtLoginWindow(const Account& account)
+    {
+        return maintest::submitAtLoginWindow(parts().mainLogin, account);
+    }
+    bool signInAtLoginWindow(const Account& account) { return maintest::signInAtLoginWindow(*m_root, account); }
     // The account server answers the next token check with "taken over elsewhere" (88);
     // the window's token check (as a page button asks for it) meets it, and the user
     // confirms the notice. Answers whether the root is signed out.

@@ -26,5 +26,14 @@ ombrel_add_gtest(NAME main_session_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Sessio
 ombrel_add_gtest(NAME main_composition_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/CompositionTest.cpp
   LIBS ombrel_main_testsupport UI CLOUD LABELS main)
 
+# Every way out, each in a process of its own that runs the composition.
+add_executable(main_exit_probe ${CMAKE_CURRENT_LIST_DIR}/ExitProbe.cpp)
+target_link_libraries(main_exit_probe PRIVATE ombrel_main_testsupport ombrel_osapi)
+set_target_properties(main_exit_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+ombrel_add_gtest(NAME main_exits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExitsTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD LABELS main)
+target_compile_definitions(main_exits_test PRIVATE OMBREL_EXIT_PROBE="$<TARGET_FILE:main_exit_probe>")
+add_dependencies(main_exits_test main_exit_probe)
+
 # The main window's screens in the gallery.
 ombrel_add_gallery_screens(SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainScreens.cpp LIBS ombrel_ui_main)

@@ -1,0 +1,90 @@
+// Every way out of the client, each in a process of its own (main_exit_probe) in a
+// temporary home against the program's private test cloud: how the process ends, the
+// account record that was still being written when the exit began, and the log's lines up
+// to the end.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "Common/EncrptyUserConfig.h"
+#include "MainTestSupport.h"
+#include "TempHome.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The remembered login under the program's own name, as the next start reads it.
+LoggedInfo_t rememberedLogin()
+{
+    const QString own = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("ombrel"));
+    const LoggedInfo_t info = EncrptyUserConfig::getInstance()->LoadUserInfo();
+    QCoreApplication::setApplicationName(own);
+    return info;
+}
+
+std::string logText(const std::string& dataDir)
+{
+    return testsupport::readFile(dataDir + "/log/main_exit_probe.INFO");
+}
+
+TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheAccountRecordIsWrittenAndLogsItsLastLine)
+{
+    struct Road {
+        const char* name;
+        int loopCode;  // the event loop's result, or -1 for an end at once
+        const char* lateLine;  // logged just before the end
+    };
+    const char* const kAtOnce = "The client ends with code 0.";
+    const Road roads[] = {
+        {"close", -1, kAtOnce},
+        {"altf4", -1, kAtOnce},
+        {"upgrade-exit", -1, kAtOnce},
+        {"restart", 9528, "probe: the root is gone after the loop ended with 9528."},
+        {"sigterm", 0, "probe: the root is gone after the loop ended with 0."},
+        {"signout", 0, "probe: the root is gone after the loop ended with 0."},
+        {"login-close", 0, "probe: the root is gone after the loop ended with 0."},
+    };
+    maintest::cloud();
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const bool bSignsIn = std::string(road.name) != "login-close";
+        testsupport::TempHome home;
+        // The account record and the user information come while the exit already waits;
+        // the sign-out road's token check then meets "taken over elsewhere". The newest
+        // script is used first.
+        maintest::cloud().script(maintest::parseJson(R"({"listener": "account", "path": "/app/GetAccountSetting",
+                                                         "action": "respond", "json": {"resp_code": 88}, "times": 1})"));
+        maintest::cloud().script(maintest::parseJson(R"({"listener": "account", "path": "/app/GetAccountSetting",
+                                                         "action": "pass", "delay_ms": 1000, "times": 2})"));
+        testsupport::ChildOptions options;
+        options.set["OMBREL_EXIT_ROAD"] = road.name;
+        options.output = home.path() + "/probe.out";
+        testsupport::ChildProcess probe;
+        ASSERT_TRUE(probe.start(OMBREL_EXIT_PROBE, options));
+        ASSERT_TRUE(probe.waitForExit(60s));
+        const std::string output = testsupport::readFile(options.output);
+        EXPECT_TRUE(WIFEXITED(probe.status()) && WEXITSTATUS(probe.status()) == 0) << output;
+        const std::string ended = "loop ended with " + std::to_string(road.loopCode);
+        EXPECT_EQ(output.find("loop ended with ") != std::string::npos, road.loopCode >= 0) << output;
+        if (road.loopCode >= 0)
+            EXPECT_NE(output.find(ended), std::string::npos) << output;
+        if (bSignsIn)
+            EXPECT_EQ(rememberedLogin().sAccount, maintest::kAnn.account);
+        const std::string log = logText(home.dataDir("ombrel"));
+        EXPECT_NE(log.find(road.lateLine), std::string::npos) << log;
+        EXPECT_TRUE(!log.empty() && log.back() == '\n') << "the last line is written whole";
+        maintest::cloud().control("/control/script/clear", Json::Value(Json::objectValue));
+    }
+}
+
+}  // namespace
