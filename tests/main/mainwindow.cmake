@@ -35,5 +35,15 @@ ombrel_add_gtest(NAME main_exits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExitsTes
 target_compile_definitions(main_exits_test PRIVATE OMBREL_EXIT_PROBE="$<TARGET_FILE:main_exit_probe>")
 add_dependencies(main_exits_test main_exit_probe)
 
+# The real program under a virtual X server.
+ombrel_add_gtest(NAME main_program_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD XVFB LABELS main)
+target_compile_definitions(main_program_test PRIVATE OMBREL_PROGRAM="$<TARGET_FILE:ombrel>")
+add_dependencies(main_program_test ombrel)
+
+# An account server that never answers: real waits of the transport's 10 s.
+ombrel_add_gtest(NAME main_hanging_server_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/HangingServerTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD LABELS main slow)
+
 # The main window's screens in the gallery.
 ombrel_add_gallery_screens(SOURCES ${CMAKE_CURRENT_LIST_DIR}/MainScreens.cpp LIBS ombrel_ui_main)
