@@ -199,11 +199,9 @@ int main(int argc, char** argv)
     }
 
     std::printf("close to exit (exit with its wait for pending writes, without the process end):\n");
-    const int lists = composed.arrivals("BL_IotManage::sig_UpdateDeviceList");
+    // Closed while the device list is still on its way: the root fails what the cloud has
+    // not answered yet when it goes.
     composed.signIn(kBench);
-    // With the list in: cloud answers still on their way would outlive the device model,
-    // which goes with the static destructors once main returns.
-    waitUntil([&] { return composed.arrivals("BL_IotManage::sig_UpdateDeviceList") > lists; }, 60000);
     double toExit = -1;
     composed.window()->SetExitRoad([&](int code) {
         toExit = clock.nsecsElapsed() / 1e6;

@@ -45,6 +45,17 @@ Json::Value scenarioFile(const std::string& name)
     return jsonFile(std::string(OMBREL_SCENARIO_DIR) + "/" + name);
 }
 
+namespace {
+
+const char* g_scenario = "two_accounts.json";
+
+}  // namespace
+
+void useScenario(const char* name)
+{
+    g_scenario = name;
+}
+
 testsupport::TestCloud& cloud()
 {
     static std::unique_ptr<testsupport::TestCloud> instance = [] {
@@ -55,7 +66,7 @@ testsupport::TestCloud& cloud()
             std::abort();
         }
         started->useAsDeployment();
-        started->loadScenario(scenarioFile("two_accounts.json"));
+        started->loadScenario(scenarioFile(g_scenario));
         for (const char* secret : {"app_secret", "sdk_app_secret"})
             testsupport::forbid(started->secret(secret));
         testsupport::forbid(kAnn.password);

@@ -36,9 +36,11 @@ extern const Account kAnn;
 extern const Account kBo;
 
 // The program's private test cloud, started on first use with the two-account scenario
-// and made the deployment; the accounts' passwords and the cloud's secrets may never be
-// logged.
+// (or the one named before) and made the deployment; the accounts' passwords and the
+// cloud's secrets may never be logged.
 testsupport::TestCloud& cloud();
+// A scenario file of tests/cloud/scenarios/ for the cloud, before its first use.
+void useScenario(const char* name);
 // A JSON file, and a scenario file of tests/cloud/scenarios/.
 Json::Value jsonFile(const std::string& path);
 Json::Value scenarioFile(const std::string& name);

@@ -35,6 +35,10 @@ ombrel_add_gtest(NAME main_exits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExitsTes
 target_compile_definitions(main_exits_test PRIVATE OMBREL_EXIT_PROBE="$<TARGET_FILE:main_exit_probe>")
 add_dependencies(main_exits_test main_exit_probe)
 
+# The road of the demo script, on its scenario.
+ombrel_add_gtest(NAME main_demo_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DemoTest.cpp
+  LIBS ombrel_main_testsupport UI CLOUD XVFB LABELS main)
+
 # The real program under a virtual X server.
 ombrel_add_gtest(NAME main_program_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cpp
   LIBS ombrel_main_testsupport UI CLOUD XVFB LABELS main)
