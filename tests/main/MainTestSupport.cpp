@@ -1,6 +1,5 @@
 #include "MainTestSupport.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AccountTestSupport.h"
 #include "BL/BL_Login.h"
 #include "Common/ConfigMgr.h"
 #include "Common/CountryCodeConfig.h"
@@ -58,17 +58,10 @@ void useScenario(const char* name)
 
 testsupport::TestCloud& cloud()
 {
-    static std::unique_ptr<testsupport::TestCloud> instance = [] {
-        std::string error;
-        auto started = testsupport::TestCloud::start(&error);
-        if (!started) {
-            ADD_FAILURE() << error;
-            std::abort();
-        }
-        started->useAsDeployment();
+    static testsupport::TestCloud* const instance = [] {
+        testsupport::TestCloud* started = &accounttest::cloud();
         started->loadScenario(scenarioFile(g_scenario));
-        for (const char* secret : {"app_secret", "sdk_app_secret"})
-            testsupport::forbid(started->secret(secret));
+        testsupport::forbid(started->secret("sdk_app_secret"));
         testsupport::forbid(kAnn.password);
         testsupport::forbid(kBo.password);
         return started;

@@ -24,6 +24,7 @@
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "TreeRig.h"
+#include "UI/Login/UI_CustomerServiceCenter.h"
 #include "UI/Login/UI_LoginTips.h"
 #include "UI/Login/UI_MainLogin.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
@@ -296,6 +297,20 @@ TEST(SessionTest, aRefusedCloudSignInReturnsTheLoginWindowToTheAccountPageWithTh
     EXPECT_FALSE(composed.window()->isVisible());
     EXPECT_EQ(composed.root().state(), WindowManage::SessionState::SignedOut);
     EXPECT_TRUE(composed.signInAtLoginWindow(maintest::kAnn)) << "a new attempt goes through";
+    ASSERT_TRUE(composed.forceOut());
+}
+
+TEST(SessionTest, theMainWindowsContactEntryOpensTheHelpCentreForTheSignedInUser)
+{
+    maintest::Composed composed;
+    ASSERT_TRUE(composed.signIn(maintest::kAnn));
+    auto* help = uikit::topLevelOfType<UI_CustomerServiceCenter>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return help->ServiceUserId() == maintest::kAnn.userId; }, 15000));
+    EXPECT_FALSE(help->isVisible());
+    emit composed.window()->sig_ContactUs();
+    EXPECT_TRUE(waitUntil([&] { return help->isVisible(); }, 15000)) << "shown with the configuration's answer";
+    help->hide();
     ASSERT_TRUE(composed.forceOut());
 }
 
