@@ -200,6 +200,20 @@ const QString STYLE_PLAYBACK_SPEED_MIDDLE =
 const QString STYLE_PLAYBACK_SPEED_BOTTOM = QStringLiteral(
     "background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;"
     "border-bottom-left-radius:4px;border-bottom-right-radius:4px;font-size:14px;");
+const QString STYLE_LIVE_FRAME =
+    QStringLiteral("background-color:#1C1C1E; border:1px solid #2D2D2E; border-radius:0px;");
+const QString STYLE_LIVE_FRAME_FOCUSED =
+    QStringLiteral("background-color:#1C1C1E; border:1px solid #FFD70010; border-radius:0px;");
+const QString STYLE_LIVE_TIPS_BRAND = QStringLiteral("color:#595959; border:none;font-size:18px;");
+const QString STYLE_LIVE_TIPS_TEXT = QStringLiteral("color:#A6FFFFFF; border:none;font-size:16px;");
+const QString STYLE_LIVE_LOADING = QStringLiteral("background-color:transparent; border:none;");
+const QString STYLE_LIVE_LOADING_TEXT = QStringLiteral("color:#D9FFFFFF;border:none;font-size:14px;");
+const QString STYLE_LIVE_FLOWBAR =
+    QStringLiteral("background-color:rgba(0,0,0,0.1);border:1px solid rgba(0,0,0,0.2);border-radius:2px;");
+const QString STYLE_LIVE_FLOWBAR_POINT =
+    QStringLiteral("background-color:#FFD70010;border:none;border-radius:6px;");
+const QString STYLE_LIVE_FLOWBAR_TIME =
+    QStringLiteral("background-color:rgba(0,0,0,0);color:#FFFFFF;font-size:12px;border:none;");
 
 const QString STYLE_NETWORKTIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
 const QString STYLE_NETWORKTIPS_TITLE = QStringLiteral("color:#D9FFFFFF;border:none;font-size:16px;");

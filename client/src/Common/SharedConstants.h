@@ -139,6 +139,17 @@ extern const QString STYLE_PLAYBACK_DATE_BUTTON;
 extern const QString STYLE_PLAYBACK_SPEED_TOP;
 extern const QString STYLE_PLAYBACK_SPEED_MIDDLE;
 extern const QString STYLE_PLAYBACK_SPEED_BOTTOM;
+// Live windows: the frame (normal and focused), the state page, the loading strip and the
+// recording-duration overlay.
+extern const QString STYLE_LIVE_FRAME;
+extern const QString STYLE_LIVE_FRAME_FOCUSED;
+extern const QString STYLE_LIVE_TIPS_BRAND;
+extern const QString STYLE_LIVE_TIPS_TEXT;
+extern const QString STYLE_LIVE_LOADING;
+extern const QString STYLE_LIVE_LOADING_TEXT;
+extern const QString STYLE_LIVE_FLOWBAR;
+extern const QString STYLE_LIVE_FLOWBAR_POINT;
+extern const QString STYLE_LIVE_FLOWBAR_TIME;
 
 // Network notice.
 extern const QString STYLE_NETWORKTIPS_FRAME;
