@@ -15,6 +15,7 @@
 #include "BL/BL_ConfigInfo.h"
 #include "BL/BL_DeviceManage.h"
 #include "BL/BL_EventMsg.h"
+#include "BL/BL_LivePlayControl.h"
 #include "Common/AccountInfoModel.h"
 #include "Common/AppPaths.h"
 #include "Common/ConfigMgr.h"
@@ -27,7 +28,9 @@
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_NetworkTips.h"
 #include "Wiring/Wiring.h"
+#include "deployment/Deployment.h"
 #include "osapi/ProcessExit.h"
+#include "zymedia/ZyMedia.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ WindowManage::~WindowManage()
     delete m_parts.deviceManage;
     delete m_parts.eventMsg;
     delete m_parts.networkMonitor;
+    delete m_parts.livePlay;
     delete m_parts.iotManage;
     delete m_parts.login;
 }
@@ -94,6 +98,7 @@ void WindowManage::createObjects(const CompositionTiming& timing)
     m_parts.iotManage = new BL_IotManage(ParvexMgr::getInstance()->getClient(), timing.refresh);
     m_parts.melcast = new MelcastMgr;
     m_parts.networkMonitor = new BL_NetworkMonitor(nullptr, timing.monitor);
+    m_parts.livePlay = new BL_LivePlayControl;
     m_parts.eventMsg = new BL_EventMsg;
     m_parts.deviceManage = new BL_DeviceManage;
     m_parts.configInfo = new BL_ConfigInfo;
@@ -116,9 +121,19 @@ void WindowManage::wire()
     Wiring::WireNetwork(m_wiring, m_parts);
 }
 
-// The services that read the settings and the device model through a function.
+// The services that read the settings and the device model through a function, and the
+// media library's addresses from the installation's deployment.
 void WindowManage::wireServices()
 {
+    const auto settings = deployment::current();
+    ZyMediaConfig media;
+    media.liveTemplate = settings->string("media.live");
+    media.cloudRecordTemplate = settings->string("media.cloud_record");
+    media.sdRecordTemplate = settings->string("media.sd_record");
+    media.talkTemplate = settings->string("media.talk");
+    media.caFile = settings->string("tls.ca_bundle");
+    zyMediaConfigure(media);
+
     RequestManage::getInstance()->SetLanguageSource([] { return ConfigMgr::getInstance()->GetCurLanguage(); });
     ConfigMgr::getInstance()->SetDeviceLookup([](const QString& sIotId) {
         const Iot_DeviceInfo device = IotModel::getInstance()->GetDeviceInfo(sIotId);
@@ -182,6 +197,7 @@ void WindowManage::signInSucceeded()
     m_parts.mainDlg->show();
     m_parts.login->slot_JudgeVersionUpgrade();
     m_parts.iotManage->UpdateDeviceList();
+    m_parts.livePlay->InitLivePlayers();
 }
 
 void WindowManage::onNoVersionUpgrade()
@@ -277,7 +293,11 @@ void WindowManage::slot_ContactUs()
 
 // ---- the exit --------------------------------------------------------------------------------------
 
-void WindowManage::destroyPlayers() {}
+// Recordings end with their files finished and talks end; the players go.
+void WindowManage::destroyPlayers()
+{
+    m_parts.livePlay->DestroyLivePlayers();
+}
 
 void WindowManage::Exit(int nCode, ExitEnd end)
 {

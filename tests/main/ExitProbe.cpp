@@ -1,7 +1,8 @@
 // The client's composition in a process of its own, for the exits test: the program's data
 // folder and logging, the composition root against the test cloud that OMBREL_DEPLOYMENT
-// names, a sign-in at the login window, then the way out that OMBREL_EXIT_ROAD names:
-// close, altf4, restart, sigterm, signout, login-close or upgrade-exit.
+// names, a sign-in at the login window and a local recording of live window 0 started by
+// the window's requests, then the way out that OMBREL_EXIT_ROAD names: close, altf4,
+// restart, sigterm, signout, login-close (before any sign-in) or upgrade-exit.
 //
 // The log is buffered for 30 s, so only an exit that flushes it leaves its last lines. An
 // orderly end prints "loop ended with <code>" after the root has gone; every end is 0.
@@ -19,6 +20,7 @@
 
 #include <glog/logging.h>
 
+#include "BL/BL_LivePlayControl.h"
 #include "Common/AppPaths.h"
 #include "Common/ConfigMgr.h"
 #include "MainTestSupport.h"
@@ -57,6 +59,24 @@ bool signIn(WindowManage& root)
     return true;
 }
 
+// Live window 0 plays the first camera and records it for a while.
+bool record(WindowManage& root)
+{
+    UI_MainDlg* window = root.parts().mainDlg;
+    bool bPlaying = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        root.parts().livePlay, &BL_LivePlayControl::sig_LivePlayStatus, window,
+        [&bPlaying](const QString&, int nStatus) { bPlaying = bPlaying || nStatus == 2; }, Qt::QueuedConnection);
+    emit window->sig_LiveStartPlay(0, QStringLiteral("cam01"), 1);
+    const bool bStarted = testsupport::waitUntil([&bPlaying] { return bPlaying; }, 20000);
+    QObject::disconnect(watch);
+    if (!bStarted)
+        return fail("the live window does not play");
+    emit window->sig_Record(QStringLiteral("cam01"));
+    uikit::settle(6000);  // longer than the shortest recording kept (4 s)
+    return true;
+}
+
 // Once the account record is in, a token check meets "taken over elsewhere" and the user
 // confirms the notice. (A record that comes after the sign-out is dropped.)
 bool signOut(WindowManage& root)
@@ -79,9 +99,9 @@ void takeRoad(WindowManage& root, const std::string& road)
         uikit::click(uikit::child<QPushButton>(login, "pushButton_close"));
         return;
     }
-    if (!signIn(root))
+    if (!signIn(root) || !record(root))
         return;
-    LOG(INFO) << "probe: signed in, taking the road " << road;
+    LOG(INFO) << "probe: signed in and recording, taking the road " << road;
     if (road == "close") {
         uikit::click(uikit::child<QPushButton>(window, "pushButton_close"));
     } else if (road == "altf4") {
@@ -91,8 +111,10 @@ void takeRoad(WindowManage& root, const std::string& road)
     } else if (road == "sigterm") {
         std::raise(SIGTERM);
     } else if (road == "signout") {
-        if (signOut(root))
-            std::raise(SIGTERM);
+        if (!signOut(root))
+            return;
+        LOG(INFO) << "probe: signed out";
+        std::raise(SIGTERM);
     } else if (road == "upgrade-exit") {
         login->slot_VersionUpgradeInfo(true, true, "99.0.0", "Required", "https://dl.example.com/x");
         uikit::click(uikit::child<QPushButton>(uikit::topLevelOfType<UI_UpgradeNotice>(), "pushButton_Cancel"));

@@ -172,10 +172,10 @@ bool signInAtLoginWindow(WindowManage& root, const Account& account)
 
 namespace maintest {
 
-int Composed::arrivals(const QString& sSignal) const
+int arrivals(const WindowManage& root, const QString& sSignal)
 {
     int count = 0;
-    for (const WireRow& row : m_root->wiring().rows())
+    for (const WireRow& row : root.wiring().rows())
         if (row.sSignal == sSignal)
             count += row.arrivals->nCount.load();
     return count;

@@ -73,6 +73,10 @@ bool submitAtLoginWindow(UI_MainLogin* window, const Account& account);
 // The same at the root's login window, then waits until the root is signed in.
 bool signInAtLoginWindow(WindowManage& root, const Account& account);
 
+// How often the receivers of the root's connections from this signal ("Class::signal")
+// ran so far.
+int arrivals(const WindowManage& root, const QString& sSignal);
+
 // The composition of one test: made on construction (in the program's language), and
 // gone, with every pool job finished, on destruction.
 class Composed final {
@@ -99,9 +103,7 @@ public:
     // the window's token check (as a page button asks for it) meets it, and the user
     // confirms the notice. Answers whether the root is signed out.
     bool forceOut();
-    // How often the receivers of the root's connections from this signal ("Class::signal")
-    // ran so far.
-    int arrivals(const QString& sSignal) const;
+    int arrivals(const QString& sSignal) const { return maintest::arrivals(*m_root, sSignal); }
 
 private:
     std::unique_ptr<WindowManage> m_root;

@@ -31,7 +31,7 @@ add_executable(main_exit_probe ${CMAKE_CURRENT_LIST_DIR}/ExitProbe.cpp)
 target_link_libraries(main_exit_probe PRIVATE ombrel_main_testsupport ombrel_osapi)
 set_target_properties(main_exit_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 ombrel_add_gtest(NAME main_exits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExitsTest.cpp
-  LIBS ombrel_main_testsupport UI CLOUD LABELS main)
+  LIBS ombrel_main_testsupport ombrel_mediasupport UI CLOUD LABELS main)
 target_compile_definitions(main_exits_test PRIVATE OMBREL_EXIT_PROBE="$<TARGET_FILE:main_exit_probe>")
 add_dependencies(main_exits_test main_exit_probe)
 
