@@ -3,6 +3,7 @@
 // the client waits for end at the transport's 10 s.
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -23,26 +24,39 @@ void hang(const char* path)
     cloud().script(script);
 }
 
-TEST(HangingServerTest, theLoginWindowOpensWithinElevenSecondsWhileTheStartUpRequestHangs)
+// From the making of the composition until its login window shows.
+qint64 msToLoginWindow()
 {
-    cloud();
-    hang("/app/GetUpdateTime");
     QElapsedTimer clock;
     clock.start();
     maintest::Composed composed;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return composed.parts().mainLogin->isVisible(); }, 15000));
-    EXPECT_LE(clock.elapsed(), kLoginWithinMs);
-    EXPECT_GE(clock.elapsed(), 5000) << "the start-up request did not hang";
+    if (!testsupport::waitUntil([&] { return composed.parts().mainLogin->isVisible(); }, 30000))
+        return -1;
+    return clock.elapsed();
+}
+
+TEST(HangingServerTest, theLoginWindowOpensWithinElevenSecondsWhileTheStartUpRequestHangs)
+{
+    // What making the composition takes of itself (much more in a sanitizer build) is not
+    // the wait for the server's answer.
+    const qint64 answered = msToLoginWindow();
+    ASSERT_GE(answered, 0);
+    hang("/app/GetUpdateTime");
+    const qint64 hanging = msToLoginWindow();
+    ASSERT_GE(hanging, 0);
+    EXPECT_LE(hanging - answered, kLoginWithinMs) << answered << " ms when the server answers";
+    EXPECT_GE(hanging - answered, 5000) << "the start-up request did not hang";
 }
 
 TEST(HangingServerTest, theLoginWindowOpensWithinElevenSecondsAfterTheNoticeWhileTheLogoutHangs)
 {
     maintest::Composed composed;
     ASSERT_TRUE(composed.signIn(maintest::kAnn));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(15000)) << "the sign-in's account jobs";
     hang("/app/Logout");
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(composed.forceOut());
+    ASSERT_TRUE(composed.forceOutNow());
     ASSERT_TRUE(testsupport::waitUntil([&] { return composed.parts().mainLogin->isVisible(); }, 15000));
     EXPECT_LE(clock.elapsed(), kLoginWithinMs);
     EXPECT_GE(clock.elapsed(), 5000) << "the logout request did not hang";

@@ -204,6 +204,11 @@ UI_ForceLogout* visibleForceLogout()
 
 bool Composed::forceOut()
 {
+    return QThreadPool::globalInstance()->waitForDone(15000) && forceOutNow();
+}
+
+bool Composed::forceOutNow()
+{
     Json::Value script = parseJson(R"({"listener": "account", "path": "/app/GetAccountSetting", "action": "respond",
                                        "json": {"resp_code": 88}, "times": 1})");
     cloud().script(script);

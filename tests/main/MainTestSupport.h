@@ -99,10 +99,13 @@ public:
         return maintest::submitAtLoginWindow(parts().mainLogin, account);
     }
     bool signInAtLoginWindow(const Account& account) { return maintest::signInAtLoginWindow(*m_root, account); }
-    // The account server answers the next token check with "taken over elsewhere" (88);
-    // the window's token check (as a page button asks for it) meets it, and the user
-    // confirms the notice. Answers whether the root is signed out.
+    // Once the account jobs of the sign-in are done (so none of them takes the answer), the
+    // account server answers the next token check with "taken over elsewhere" (88); the
+    // window's token check (as a page button asks for it) meets it, and the user confirms
+    // the notice. Answers whether the root is signed out.
     bool forceOut();
+    // The same at once, for a test whose account requests are all at the server already.
+    bool forceOutNow();
     int arrivals(const QString& sSignal) const { return maintest::arrivals(*m_root, sSignal); }
 
 private:

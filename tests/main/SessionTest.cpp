@@ -175,7 +175,7 @@ TEST(SessionTest, whatAForcedOutAccountStillHadOnItsWayChangesNothing)
     EXPECT_FALSE(composed.parts().mainLogin->isVisible());
     // Both account-record requests are at the server, held, before the token check goes.
     ASSERT_TRUE(waitUntil([] { return cloud().requests("account", "/app/GetAccountSetting").size() == 2; }, 10000));
-    ASSERT_TRUE(composed.forceOut());
+    ASSERT_TRUE(composed.forceOutNow());
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(composed.parts().mainLogin->isVisible()) << "the login window is back";
     EXPECT_EQ(loginPage(composed), UI_MainLogin::PageNext) << "on the account page";
