@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 
 #include "Common/ConfigMgr.h"
 #include "MainTestSupport.h"
+#include "MediaSetup.h"
 #include "QtWait.h"
 #include "TempHome.h"
 #include "UI/MainWindow/UI_MainDlg.h"
@@ -70,32 +69,6 @@ private:
     qint64 m_last = 0;
     double m_worst = 0;
 };
-
-long rssKiB()
-{
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            long value = 0;
-            in >> value;
-            return value;
-        }
-        std::getline(in, key);
-    }
-    return -1;
-}
-
-int threads()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir))
-            count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
-}
 
 Json::Value script(const char* listener, const char* path, const char* action)
 {
@@ -186,7 +159,7 @@ int main(int argc, char** argv)
 
     std::printf("memory and threads over sign-in/out cycles:\n");
     QThreadPool::globalInstance()->waitForDone();
-    std::printf("  before:       RSS %6ld KiB, %3d threads\n", rssKiB(), threads());
+    std::printf("  before:       RSS %6ld KiB, %3d threads\n", testsupport::residentKb(), testsupport::threadCount());
     for (int cycle = 1; cycle <= 10; ++cycle) {
         const int lists = composed.arrivals("BL_IotManage::sig_UpdateDeviceList");
         composed.signIn(kBench);
@@ -194,8 +167,8 @@ int main(int argc, char** argv)
         composed.forceOut();
         QThreadPool::globalInstance()->waitForDone();
         if (cycle == 1 || cycle == 10)
-            std::printf("  %2d cycle%s:    RSS %6ld KiB, %3d threads\n", cycle, cycle == 1 ? " " : "s", rssKiB(),
-                        threads());
+            std::printf("  %2d cycle%s:    RSS %6ld KiB, %3d threads\n", cycle, cycle == 1 ? " " : "s",
+                        testsupport::residentKb(), testsupport::threadCount());
     }
 
     std::printf("close to exit (exit with its wait for pending writes, without the process end):\n");
