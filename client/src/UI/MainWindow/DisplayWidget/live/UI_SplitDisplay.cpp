@@ -576,14 +576,27 @@ bool UI_SplitDisplay::isUsableRemembered(const RememberPlayInfo_t& info) const
     return true;
 }
 
-void UI_SplitDisplay::restoreRemembered(const QStringList& shownIds)
+void UI_SplitDisplay::ContinuePlay(QVector<DeviceTree_t> list)
 {
+    // The devices a window can show: top-level devices, and a recorder's channels in
+    // place of the recorder. A channel withheld from the account is not shown again.
+    QSet<QString> shown;
+    for (const DeviceTree_t& node : qAsConst(list)) {
+        if (node.vecChildren.isEmpty()) {
+            if (!node.bHide)
+                shown.insert(node.sIotId);
+            continue;
+        }
+        for (const DeviceTree_t& child : node.vecChildren)
+            if (!child.bHide)
+                shown.insert(child.sIotId);
+    }
+
     RememberPlayInfo_t info = RememberPlayConfig::getInstance()->GetRememberPlayInfo();
     if (!isUsableRemembered(info)) {
         LOG(INFO) << "didn't remember last live play.";
         return;
     }
-    const QSet<QString> shown(shownIds.begin(), shownIds.end());
     QSet<QString> started;
     for (RememberPlayItem_t& item : info.list) {
         if (item.iot.isEmpty())
