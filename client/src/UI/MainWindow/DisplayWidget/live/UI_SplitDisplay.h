@@ -108,8 +108,9 @@ private:
     void connectLive(UI_Live* live);
     // ---- layouts ----
     void updateLayout();
-    void clearLayout();
-    void hideLayoutWindows(QLayout* layout);
+    QList<UI_Live*> clearLayout();
+    void takeLayoutWindows(QLayout* layout, QList<UI_Live*>& taken);
+    void hideUnplaced(const QList<UI_Live*>& taken, const QList<UI_Live*>& placed);
     void layoutGrid(int rows, int cols);
     void layoutBigWithStrip(int n, int m);
     void layoutRing(int n, int m);
