@@ -29,24 +29,10 @@ QString camera(int window)
     return QStringLiteral("cam%1").arg(window + 1, 2, 10, QLatin1Char('0'));
 }
 
-// The mean brightness of a cell, the frame and a margin left out.
-int brightness(const QImage& image, const QRect& cell)
-{
-    long long sum = 0;
-    int n = 0;
-    const QRect inner = cell.adjusted(4, 4, -4, -4);
-    for (int y = inner.top(); y <= inner.bottom(); y += 3)
-        for (int x = inner.left(); x <= inner.right(); x += 3) {
-            const QColor c = image.pixelColor(x, y);
-            sum += c.red() + c.green() + c.blue();
-            ++n;
-        }
-    return n ? static_cast<int>(sum / (3 * n)) : 0;
-}
-
+// A cell, its frame and a margin left out, is black.
 bool black(const QImage& image, const QRect& cell)
 {
-    return brightness(image, cell) < 12;
+    return livetest::brightness(image, cell.adjusted(4, 4, -4, -4)) < 12;
 }
 
 bool differs(const QImage& a, const QImage& b, const QRect& cell)
