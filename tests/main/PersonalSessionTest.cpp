@@ -17,6 +17,7 @@
 
 #include "LogCapture.h"
 #include "MainTestSupport.h"
+#include "PersonalCloudSupport.h"
 #include "QtWait.h"
 #include "UI/Login/UI_MainLogin.h"
 #include "UI/MainWindow/PersonalCenter/UI_EditUserInfo.h"
@@ -25,6 +26,7 @@
 #include "UiKit.h"
 
 using maintest::cloud;
+using maintest::parseJson;
 using testsupport::waitUntil;
 using uikit::child;
 
@@ -36,14 +38,6 @@ const char* const kUploadPath = "/app/UploadAccountAvatar";
 Json::Value accountState(const maintest::Account& account)
 {
     return cloud().controlGet(std::string("/control/account/state?account=") + account.account);
-}
-
-std::string headerOf(const Json::Value& request, const char* name)
-{
-    for (const Json::Value& h : request["headers"])
-        if (h.isArray() && h.size() == 2 && QString::fromStdString(h[0].asString()).compare(name, Qt::CaseInsensitive) == 0)
-            return h[1].asString();
-    return std::string();
 }
 
 size_t sent(const char* path)
@@ -118,7 +112,7 @@ TEST_F(PersonalSessionTest, theMenusSignOutEndsTheTokenAndTheNextAccountSendsNot
     const Json::Value logouts = cloud().requests("account", "/app/Logout");
     ASSERT_EQ(logouts.size(), 1u);
     EXPECT_EQ(logouts[0]["method"].asString(), "GET");
-    const std::string annToken = headerOf(logouts[0], "token");
+    const std::string annToken = personaltest::header(logouts[0], "token");
     ASSERT_FALSE(annToken.empty());
     testsupport::forbid(annToken);
     EXPECT_EQ(accountState(maintest::kAnn)["token_answers"][annToken].asInt(), 20) << "the token ended";
@@ -133,8 +127,30 @@ TEST_F(PersonalSessionTest, theMenusSignOutEndsTheTokenAndTheNextAccountSendsNot
     QThreadPool::globalInstance()->waitForDone(15000);
     EXPECT_EQ(sent(kUploadPath), 0u) << "Ann's picture went up for Bo";
     for (const Json::Value& request : cloud().requests("account"))
-        EXPECT_NE(headerOf(request, "token"), annToken) << request["path"].asString();
+        EXPECT_NE(personaltest::header(request, "token"), annToken) << request["path"].asString();
     EXPECT_TRUE(m_composed.forceOut());
+}
+
+TEST_F(PersonalSessionTest, aForcedLogoutQueuedWhileTheConfirmedLogoutWaitsShowsNothing)
+{
+    ASSERT_TRUE(signIn(maintest::kAnn, "Ann"));
+    cloud().script(parseJson(R"({"listener": "account", "path": "/app/GetAccountSetting", "action": "respond",
+                                 "json": {"resp_code": 88}, "times": 1})"));
+    cloud().script(parseJson(R"({"listener": "account", "path": "/app/Logout", "action": "pass",
+                                 "delay_ms": 1500, "times": 1})"));
+    // The token check's answer comes while the logout still waits for its own.
+    const size_t checks = sent("/app/GetAccountSetting");
+    emit window()->sig_JudgeToken();
+    uikit::click(child<QPushButton>(window(), "pushButton_menu"));
+    uikit::click(child<QPushButton>(uikit::topLevelOfType<UI_PersonalCenter>(), "pushButton_Logout"));
+    uikit::click(child<QPushButton>(uikit::shownWindow("UI_Logout"), "ConfirmButton"));
+    EXPECT_EQ(sent("/app/GetAccountSetting"), checks + 1) << "the check was answered during the wait";
+
+    EXPECT_EQ(m_composed.root().state(), WindowManage::SessionState::SignedOut);
+    QThreadPool::globalInstance()->waitForDone(15000);
+    uikit::settle(300);
+    EXPECT_EQ(maintest::visibleForceLogout(), nullptr);
+    EXPECT_TRUE(m_composed.parts().mainLogin->isVisible());
 }
 
 TEST_F(PersonalSessionTest, aNicknameAndAPictureReachTheAccountServerAsChosenEachOnce)
