@@ -18,6 +18,7 @@
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -161,6 +162,11 @@ UI_Equipment* tree(QObject* sender)
     return qobject_cast<UI_Equipment*>(sender);
 }
 
+UI_DeviceManageStackWidget* deviceManage(QObject* sender)
+{
+    return qobject_cast<UI_DeviceManageStackWidget*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -198,6 +204,10 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit tree(s)->sig_ShowDevInfoCard("cam01"); }, {}, {}},
         {"UI_Equipment::sig_DragList", "UI_MainDlg::OnDragList",
          [](QObject* s) { emit tree(s)->sig_DragList(QPoint(5, 5), {"cam01"}, {"cam01"}); }, {}, {}},
+        {"UI_DeviceManageStackWidget::sig_RebootDevice", "UI_MainDlg::sig_RebootDevice",
+         [](QObject* s) { emit deviceManage(s)->sig_RebootDevice("cam01"); }, {"sig_RebootDevice"}, {"cam01"}},
+        {"UI_DeviceManageStackWidget::sig_ReqIotPro", "UI_MainDlg::sig_ReqIotPro",
+         [](QObject* s) { emit deviceManage(s)->sig_ReqIotPro("cam01"); }, {"sig_ReqIotPro"}, {"cam01"}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
          [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
     };
