@@ -23,12 +23,18 @@
 #include "LogCapture.h"
 #include "MainTestSupport.h"
 #include "PageFixture.h"
+#include "RebootCloud.h"
 #include "TreeRig.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UiKit.h"
 
+using devicemanagetest::clearScripts;
+using devicemanagetest::dropReboots;
+using devicemanagetest::kInvokePath;
+using devicemanagetest::kPropertiesPath;
+using devicemanagetest::refuseNextReboot;
 using devicemanagetest::viewOf;
 using maintest::cloud;
 using uikit::child;
@@ -37,8 +43,6 @@ using uikit::waitFor;
 namespace {
 
 const maintest::Account kEve = {"eve@example.com", "Eve#pass-2024", 49, "eu", "DE", "acc-eve", "u-eve"};
-const char kInvoke[] = "/thing/service/invoke";
-const char kProps[] = "/thing/properties/get";
 constexpr int kTick = 10;
 
 class EveScenario final : public ::testing::Environment {
@@ -52,44 +56,20 @@ public:
 
 const ::testing::Environment* const g_eve = ::testing::AddGlobalTestEnvironment(new EveScenario);
 
-Json::Value scenarioDevices()
-{
-    Json::Value devices;
-    devices["devices"] = maintest::jsonFile(DEVICEMANAGE_SCENARIO)["devices"];
-    return devices;
-}
-
-// The cloud's devices as the scenario gives them, with one share right changed.
-void setCloudRight(const std::string& id, int devManage)
-{
-    Json::Value changed = scenarioDevices();
-    for (Json::Value& d : changed["devices"]["acc-eve"])
-        if (d["iotId"].asString() == id)
-            d["permissions"]["dev_manage"] = devManage;
-    cloud().loadScenario(changed);
-}
-
 size_t rebootsOf(const std::string& id)
 {
-    size_t n = 0;
-    for (const Json::Value& r : cloud().controlGet("/control/events/reboots"))
-        n += r["iotId"].asString() == id;
-    return n;
+    return devicemanagetest::rebootsOf(cloud(), id);
 }
 
 size_t requestsFor(const char* path, const std::string& id)
 {
-    size_t n = 0;
-    for (const Json::Value& entry : cloud().requests("gateway", path)) {
-        const Json::Value body = maintest::parseJson(entry["body"].asString());
-        n += body["params"]["iotId"].asString() == id;
-    }
-    return n;
+    return devicemanagetest::requestsFor(cloud(), path, id);
 }
 
-void clearScripts()
+// The scenario's devices, with one of Eve's share rights changed when an id is given.
+void loadEveDevices(const std::string& id = std::string(), int devManage = 0)
 {
-    cloud().control("/control/script/clear", Json::Value(Json::objectValue));
+    devicemanagetest::loadDevices(cloud(), maintest::jsonFile(DEVICEMANAGE_SCENARIO), id, devManage);
 }
 
 // Eve signed in, the window on the device-management page as the bar's button takes it
@@ -98,8 +78,8 @@ class MainWindowReboot : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cloud().loadScenario(scenarioDevices());
-        clearScripts();
+        loadEveDevices();
+        clearScripts(cloud());
         ASSERT_TRUE(m_composed.signIn(kEve));
         ASSERT_TRUE(waitFor([&] { return m_composed.arrivals("BL_IotManage::sig_UpdateDeviceList") >= 1; }, 20000));
         const int lists = m_composed.arrivals("BL_IotManage::sig_UpdateDeviceList");
@@ -111,7 +91,7 @@ protected:
         cloud().clearRequests();
     }
 
-    void TearDown() override { clearScripts(); }
+    void TearDown() override { clearScripts(cloud()); }
 
     UI_MainDlg* window() const { return m_composed.window(); }
     UI_DeviceManageStackWidget* page() const
@@ -185,30 +165,12 @@ TEST_F(MainWindowReboot, aRebootThatWillNotHappenEndsAsFailedWithoutPollingFurth
         bool bSent;
     };
     const Row rows[] = {
-        {"the cloud refuses the parameters (460)",
-         [] {
-             Json::Value answer;
-             answer["path"] = kInvoke;
-             answer["code"] = 460;
-             answer["message"] = "request parameter error";
-             answer["times"] = 1;
-             cloud().control("/control/gateway/answer", answer);
-         },
-         true},
-        {"the connection drops",
-         [] {
-             Json::Value drop;
-             drop["listener"] = "gateway";
-             drop["path"] = kInvoke;
-             drop["action"] = "close";
-             drop["times"] = 20;  // libcurl tries again on each reused connection that dies unanswered
-             cloud().script(drop);
-         },
-         true},
-        {"the right withdrawn in the cloud: refused there", [] { setCloudRight("eve-helper", 0); }, true},
+        {"the cloud refuses the parameters (460)", [] { refuseNextReboot(cloud()); }, true},
+        {"the connection drops", [] { dropReboots(cloud()); }, true},
+        {"the right withdrawn in the cloud: refused there", [] { loadEveDevices("eve-helper", 0); }, true},
         {"the right withdrawn after the card showed: refused here, nothing sent",
          [this] {
-             setCloudRight("eve-helper", 0);
+             loadEveDevices("eve-helper", 0);
              BL_IotManage* devices = m_composed.parts().iotManage;
              QSignalSpy changed(devices, &BL_IotManage::sig_IotPermissionChanged);
              devices->slot_SharePermission("eve-helper");
@@ -225,7 +187,7 @@ TEST_F(MainWindowReboot, aRebootThatWillNotHappenEndsAsFailedWithoutPollingFurth
     ASSERT_TRUE(viewOf(card(1)).blank);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
-        cloud().loadScenario(scenarioDevices());
+        loadEveDevices();
         ASSERT_TRUE(viewOf(card(0)).rebootShown);
         row.arrange();
         cloud().clearRequests();
@@ -238,13 +200,13 @@ TEST_F(MainWindowReboot, aRebootThatWillNotHappenEndsAsFailedWithoutPollingFurth
         EXPECT_EQ(percent(), "0%");
         EXPECT_EQ(tip(), trKey("Reboot Failed"));
         EXPECT_LT(m_highest, 100);
-        EXPECT_EQ(requestsFor(kInvoke, "eve-helper") > 0, row.bSent);
+        EXPECT_EQ(requestsFor(kInvokePath, "eve-helper") > 0, row.bSent);
         EXPECT_EQ(rebootsOf("eve-helper"), rebootsBefore);
-        const size_t polls = requestsFor(kProps, "eve-helper");
+        const size_t polls = requestsFor(kPropertiesPath, "eve-helper");
         uikit::settle(kTick * 60);
-        EXPECT_EQ(requestsFor(kProps, "eve-helper"), polls);
+        EXPECT_EQ(requestsFor(kPropertiesPath, "eve-helper"), polls);
         EXPECT_FALSE(progress()->isVisible());
-        clearScripts();
+        clearScripts(cloud());
     }
 }
 
@@ -256,23 +218,23 @@ TEST_F(MainWindowReboot, aDeviceThatNeverComesBackTimesOutAfterFifteenPolls)
     EXPECT_EQ(tip(), trKey("Reboot Time Out"));
     EXPECT_EQ(m_highest, 60);
     EXPECT_EQ(rebootsOf("eve-shed"), 1u);
-    EXPECT_TRUE(waitFor([] { return requestsFor(kProps, "eve-shed") == 15u; }));
+    EXPECT_TRUE(waitFor([] { return requestsFor(kPropertiesPath, "eve-shed") == 15u; }));
     EXPECT_EQ(m_composed.arrivals("BL_DeviceManage::sig_RebootFailed"), 0);
 }
 
 TEST_F(MainWindowReboot, signOutInTheMiddleOfARebootLeavesNoDialogAndNoPoll)
 {
     confirmReboot(8);  // the gate never comes back
-    ASSERT_TRUE(waitFor([] { return requestsFor(kProps, "eve-gate") >= 2u; }));
+    ASSERT_TRUE(waitFor([] { return requestsFor(kPropertiesPath, "eve-gate") >= 2u; }));
     uikit::click(child<QPushButton>(card(0), "RebootButton"));
     ASSERT_TRUE(uikit::shownWindow("UI_RebootPopupWindow"));
     window()->slot_Logout();
     EXPECT_EQ(uikit::shownWindow("UI_RebootPopupWindow"), nullptr);
     EXPECT_FALSE(progress()->isVisible());
     EXPECT_FALSE(progress()->IsRunning());
-    const size_t polls = requestsFor(kProps, "eve-gate");
+    const size_t polls = requestsFor(kPropertiesPath, "eve-gate");
     uikit::settle(kTick * 60);
-    EXPECT_EQ(requestsFor(kProps, "eve-gate"), polls);
+    EXPECT_EQ(requestsFor(kPropertiesPath, "eve-gate"), polls);
     EXPECT_TRUE(card(0)->isHidden());
 }
 
@@ -294,7 +256,7 @@ TEST_F(MainWindowReboot, closingTheWindowClosesTheConfirmationAndEmptiesThePage)
     EXPECT_EQ(exits, QList<int>{0});
     EXPECT_EQ(uikit::shownWindow("UI_RebootPopupWindow"), nullptr);
     EXPECT_TRUE(first->isHidden());
-    EXPECT_EQ(cloud().requests("gateway", kInvoke).size(), 0u);
+    EXPECT_EQ(cloud().requests("gateway", kInvokePath).size(), 0u);
 }
 
 }  // namespace
