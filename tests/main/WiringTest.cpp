@@ -3,6 +3,7 @@
 // Page-side rows driven one by one yield exactly their main-window signals; queued rows
 // emitted from a worker thread arrive once, on the GUI thread.
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -263,13 +264,16 @@ void emitWithDefaults(const WireRow& row)
     std::vector<QGenericArgument> arguments(10);
     for (int i = 0; i < method.parameterCount(); ++i) {
         const int type = method.parameterType(i);
-        values.push_back(QMetaType::create(type));
+        // Zeroed storage: a default-constructed bool or int is left uninitialised.
+        values.push_back(QMetaType::construct(type, std::calloc(1, QMetaType::sizeOf(type)), nullptr));
         arguments[i] = QGenericArgument(QMetaType::typeName(type), values.back());
     }
     method.invoke(const_cast<QObject*>(row.pSender), Qt::DirectConnection, arguments[0], arguments[1], arguments[2],
                   arguments[3], arguments[4], arguments[5], arguments[6], arguments[7], arguments[8], arguments[9]);
-    for (int i = 0; i < method.parameterCount(); ++i)
-        QMetaType::destroy(method.parameterType(i), values[i]);
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        QMetaType::destruct(method.parameterType(i), values[i]);
+        std::free(values[i]);
+    }
 }
 
 TEST(WiringTest, eachQueuedRowEmittedOnceFromAWorkerArrivesOnceOnTheGuiThread)
