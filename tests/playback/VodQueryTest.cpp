@@ -615,9 +615,10 @@ TEST_F(VodStaleTest, aBurstOfDayQueriesFillsAndPlaysOnlyTheLast)
     const std::vector<Sent> pages = sent(kCloudDayPath);
     const qint64 lastBegin = kDayBegin + 15 * 86400;
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i].params["beginTime"].asInt64() != lastBegin)
+        if (pages[i].params["beginTime"].asInt64() != lastBegin) {
             EXPECT_EQ(pages[i].params["endTime"].asInt64(), pages[i].params["beginTime"].asInt64() + 86399)
                 << "request " << i << " continues an overtaken day";
+        }
     }
     const QVector<CloudRecordInfo_t> list = model()->GetCloudRecords(id());
     ASSERT_EQ(list.size(), 600);
