@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +376,75 @@ TEST_F(VodPlay, everySlotIgnoresPlayIdsOutsideTheTwo)
     EXPECT_NEAR(paceOver(0, 1000), 1.0, 0.3) << "play id 0 neither paused nor sped up";
     EXPECT_EQ(m_signals.lines.mid(nLines), QStringList());
     EXPECT_EQ(fetchedSpans(id().toStdString()).size(), nFetches);
+}
+
+// Holds the GUI thread, its events unhandled, until the log shows the text n times: what
+// the players post meanwhile stays queued behind what the test does next.
+bool holdUntilLogged(const std::string& text, size_t n, int timeoutMs = 15000)
+{
+    QElapsedTimer held;
+    held.start();
+    while (logLinesWith(text).size() < n) {
+        if (held.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(VodSeek, whatAStoppedOrReplacedSessionLeftQueuedIsDropped)
+{
+    listDay(id());
+    const QString buffering = QString("status %1 1").arg(id());
+    struct Row {
+        const char* shows;
+        std::function<void()> play;
+        const char* logged;  // the session has left its result queued
+        std::function<void()> replace;
+        // Whether it was done all the same, by the lines since the row began and the seek
+        // restarts since the replacement.
+        std::function<bool(const QStringList& after, size_t nRestartsAfter)> followed;
+    };
+    const Row rows[] = {
+        {"the next recording of a stopped play id",
+         [&] { m_vod.SetCloudRecordDataSource(0, id(), "early.mp4", 4000); }, "] autoSeekTo ",
+         [&] { m_vod.slot_StopVod(0); },
+         [&](const QStringList& after, size_t) { return after.count(buffering) > 1; }},
+        {"the completion of a span the play id left for another",
+         [&] { m_vod.setSDRecordDataSource(0, id(), kTen, kTen + 2, 0); }, "over EndTimeMs",
+         [&] { m_vod.SetCloudRecordDataSource(0, id(), "late.mp4", 0); },
+         [&](const QStringList& after, size_t) { return !after.filter("completion").isEmpty(); }},
+        {"a seek queued while buffering, of a session replaced as it plays",
+         [&] {
+             m_vod.SetCloudRecordDataSource(0, id(), "early.mp4", 0);
+             m_vod.slot_VodSeekTo(0, kTen + 102);
+         },
+         "SeekList have data, seek to last action.", [&] { m_vod.SetCloudRecordDataSource(0, id(), "late.mp4", 0); },
+         [&](const QStringList&, size_t nRestarts) { return nRestarts > 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        const size_t nLogged = logLinesWith(row.logged).size();
+        const int nLines = m_signals.lines.size();
+        row.play();
+        ASSERT_TRUE(holdUntilLogged(row.logged, nLogged + 1));
+        const size_t nRestarts = logLinesWith("ZyVodPlay[0] seek to ").size();
+        row.replace();
+        waitUntil([] { return false; }, 1000);
+        EXPECT_FALSE(row.followed(m_signals.lines.mid(nLines), logLinesWith("ZyVodPlay[0] seek to ").size() - nRestarts))
+            << m_signals.lines.mid(nLines).join('|').toStdString();
+        m_vod.slot_StopVod(0);
+        waitUntil([] { return false; }, 300);
+    }
+
+    // Seeks queued while buffering are not done on the source that follows.
+    const size_t nRestarts = logLinesWith("ZyVodPlay[0] seek to ").size();
+    m_vod.SetCloudRecordDataSource(0, id(), "early.mp4", 0);
+    m_vod.slot_VodSeekTo(0, kTen + 102);
+    m_vod.SetCloudRecordDataSource(0, id(), "early.mp4", 1000);
+    ASSERT_TRUE(m_signals.waitForPosition(0, (kTen + 1) * 1000, (kTen + 2) * 1000, m_signals.positions.size()));
+    EXPECT_TRUE(m_signals.staysAt("status " + id() + " 1", m_signals.count("status " + id() + " 1"), 600));
+    EXPECT_EQ(logLinesWith("ZyVodPlay[0] seek to ").size(), nRestarts);
 }
 
 TEST(VodPlayers, aSecondSetFreesTheFirstAndPlaysOnItsOwn)
