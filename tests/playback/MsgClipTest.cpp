@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         cloud().reset();
-        m_id = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40);
+        m_id = testDeviceId();
         m_scenario.camera(m_id);
         Json::Value list(Json::arrayValue);
         list.append(recording("around.mp4", kEvent - 60, 120));
@@ -132,13 +132,7 @@ TEST_F(MsgClipTest, aClipOvertakenByTheNextMessageChangesNothing)
     m_scenario.send();
     model()->ClearCloudRecords(m_id);
 
-    Json::Value hold;
-    hold["listener"] = "gateway";
-    hold["path"] = kCloudDayPath;
-    hold["action"] = "pass";
-    hold["delay_ms"] = 1000;
-    hold["times"] = 1;
-    cloud().script(hold);
+    holdNextAnswer(kCloudDayPath, 1000);
     m_clip.slot_PlayCloudVod(m_id, QDate(), "2024-03-01T10:00:00Z");
     ASSERT_TRUE(waitUntil([&] { return sent(kCloudDayPath).size() == 1; }));
     m_clip.slot_PlayCloudVod(m_id, QDate(), "2024-03-01T11:00:00Z");
@@ -256,17 +250,9 @@ TEST_F(MsgClipPlay, aDeviceThatPlaysItsCardFirstStartsTheWindowBeforeTheAnswer)
 {
     const QString first = m_id + "-first";
     m_scenario.camera(first, "+08:00", [](Iot_DeviceProperty& p) { p.nSDPlayFirst = 1; });
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kEvent - 20, kEvent + 40));
-    m_scenario.spans(first, spans);
+    m_scenario.spans(first, kEvent - 20, kEvent + 40);
     m_scenario.send();
-    Json::Value hold;
-    hold["listener"] = "gateway";
-    hold["path"] = kServicePath;
-    hold["action"] = "pass";
-    hold["delay_ms"] = 2000;
-    hold["times"] = 1;
-    cloud().script(hold);
+    holdNextAnswer(kServicePath, 2000);
 
     m_clip.slot_PlaySDVod(first, QDate(), "2024-03-01T10:00:00Z");
     ASSERT_TRUE(m_signals.waitFor("status " + first + " 2"));

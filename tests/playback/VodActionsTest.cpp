@@ -16,7 +16,6 @@
 #include "BL_VodPlayControl.h"
 #include "ConfigMgr.h"
 #include "MediaSetup.h"
-#include "RenderViewMgr.h"
 #include "ScriptedPlayer.h"
 #include "VodTestSupport.h"
 #include "zymedia/ZyMedia.h"
@@ -49,7 +48,7 @@ protected:
     {
         prepareMedia();
         cloud().reset();
-        m_id = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40);
+        m_id = testDeviceId();
         // Folders of this test alone; a device name that would leave them, were it taken as
         // it is.
         ConfigMgr* settings = ConfigMgr::getInstance();
@@ -61,8 +60,7 @@ protected:
             name.sPhotoUUID = "a/b\n..";
             return name;
         });
-        for (int nPlayId = 0; nPlayId < 2; ++nPlayId)
-            RenderViewMgr::getInstance()->ResetPlaybackView(nPlayId);
+        resetPlaybackViews();
         g_nClockShiftMs = 0;
     }
 
@@ -73,9 +71,7 @@ protected:
     void start(const VodMediaSeams_t& seams = VodMediaSeams_t::Zymedia())
     {
         m_scenario.camera(id());
-        Json::Value spans(Json::arrayValue);
-        spans.append(span(kTen, kTen + 12));
-        m_scenario.spans(id(), spans);
+        m_scenario.spans(id(), kTen, kTen + 12);
         Json::Value list(Json::arrayValue);
         list.append(recording("six.mp4", kTen, 6));
         list.append(recording("four.mp4", kTen + 6, 4, "record-solid.mp4"));

@@ -36,9 +36,8 @@ protected:
     {
         prepareMedia();
         cloud().reset();
-        m_id = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40);
-        for (int nPlayId = 0; nPlayId < 2; ++nPlayId)
-            RenderViewMgr::getInstance()->ResetPlaybackView(nPlayId);
+        m_id = testDeviceId();
+        resetPlaybackViews();
         m_vod.InitVodPlayers();
     }
 
@@ -115,9 +114,7 @@ TEST_F(VodPlay, aDayPlaysFromItsOldestRecordingIntoTheNextWithoutABreakAndComple
 TEST_F(VodPlay, anSDSpanShorterThanItsStreamIsStoppedAtItsEndWithOneCompletion)
 {
     m_scenario.camera(id());
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kTen, kTen + 4));
-    m_scenario.spans(id(), spans);
+    m_scenario.spans(id(), kTen, kTen + 4);
     m_scenario.send();
 
     m_vod.slot_PlaySDVod(id(), kDay);
@@ -137,9 +134,7 @@ TEST_F(VodPlay, anSDSpanShorterThanItsStreamIsStoppedAtItsEndWithOneCompletion)
 TEST_F(VodPlay, pauseHoldsThePositionUntilResumed)
 {
     m_scenario.camera(id());
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kTen, kTen + 12));
-    m_scenario.spans(id(), spans);
+    m_scenario.spans(id(), kTen, kTen + 12);
     m_scenario.send();
     m_vod.slot_PlaySDVod(id(), kDay);
     ASSERT_TRUE(m_signals.waitForPosition(0, (kTen + 1) * 1000, kDayEnd * 1000));
@@ -162,9 +157,7 @@ TEST_F(VodPlay, speedTwoDoublesThePaceAndAnSDDeviceWithoutTheFeatureKeepsItsOwn)
     Json::Value list(Json::arrayValue);
     list.append(recording("six.mp4", kTen, 6));
     m_scenario.recordings(id(), list);
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kTen, kTen + 12));
-    m_scenario.spans(id("-slow"), spans);
+    m_scenario.spans(id("-slow"), kTen, kTen + 12);
     m_scenario.send();
 
     m_vod.slot_PlayCloudVod(id(), kDay);
@@ -191,9 +184,7 @@ protected:
         list.append(recording("early.mp4", kTen, 6));
         list.append(recording("late.mp4", kTen + 100, 6));
         m_scenario.recordings(id(), list);
-        Json::Value spans(Json::arrayValue);
-        spans.append(span(kTen, kTen + 12));
-        m_scenario.spans(id(), spans);
+        m_scenario.spans(id(), kTen, kTen + 12);
         m_scenario.send();
     }
 
@@ -311,9 +302,7 @@ TEST_F(VodPlay, aNewSourceReportsItsFirstStatusAndPositionsAsItsOwn)
 {
     m_scenario.camera(id("-sd"));
     m_scenario.camera(id("-cloud"));
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kTen, kTen + 12));
-    m_scenario.spans(id("-sd"), spans);
+    m_scenario.spans(id("-sd"), kTen, kTen + 12);
     Json::Value list(Json::arrayValue);
     list.append(recording("noon.mp4", at("2024-03-05T12:00:00"), 6));
     m_scenario.recordings(id("-cloud"), list);
@@ -338,9 +327,7 @@ TEST_F(VodPlay, aNewSourceReportsItsFirstStatusAndPositionsAsItsOwn)
 TEST_F(VodPlay, everySlotIgnoresPlayIdsOutsideTheTwo)
 {
     m_scenario.camera(id());
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kTen, kTen + 12));
-    m_scenario.spans(id(), spans);
+    m_scenario.spans(id(), kTen, kTen + 12);
     m_scenario.send();
     m_vod.slot_PlaySDVod(id(), kDay);
     ASSERT_TRUE(m_signals.waitForPosition(0, kTen * 1000 + 300, (kTen + 12) * 1000));
@@ -463,9 +450,7 @@ TEST(VodPlayers, aSecondSetFreesTheFirstAndPlaysOnItsOwn)
     };
     Scenario scenario;
     scenario.camera("second-set");
-    Json::Value spans(Json::arrayValue);
-    spans.append(span(kTen, kTen + 12));
-    scenario.spans("second-set", spans);
+    scenario.spans("second-set", kTen, kTen + 12);
     scenario.send();
     {
         BL_VodPlayControl vod(seams);

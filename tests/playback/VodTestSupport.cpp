@@ -11,6 +11,7 @@
 #include "ConfigMgr.h"
 #include "IotModel.h"
 #include "MediaSetup.h"
+#include "RenderViewMgr.h"
 
 namespace vodtest {
 
@@ -24,6 +25,28 @@ void prepareMedia()
     testsupport::configureMedia(cloud());
     ConfigMgr::getInstance()->LoadConfig();
     prepared = true;
+}
+
+QString testDeviceId()
+{
+    return QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40);
+}
+
+void resetPlaybackViews()
+{
+    for (int nPlayId = 0; nPlayId < 2; ++nPlayId)
+        RenderViewMgr::getInstance()->ResetPlaybackView(nPlayId);
+}
+
+void holdNextAnswer(const std::string& path, int ms)
+{
+    Json::Value hold;
+    hold["listener"] = "gateway";
+    hold["path"] = path;
+    hold["action"] = "pass";
+    hold["delay_ms"] = ms;
+    hold["times"] = 1;
+    cloud().script(hold);
 }
 
 qint64 at(const char* localTime, const char* offset)
@@ -139,6 +162,13 @@ void Scenario::recordings(const QString& id, const Json::Value& list)
 void Scenario::spans(const QString& id, const Json::Value& list)
 {
     m_doc["media"]["sd_spans"][id.toStdString()] = list;
+}
+
+void Scenario::spans(const QString& id, qint64 begin, qint64 end)
+{
+    Json::Value list(Json::arrayValue);
+    list.append(span(begin, end));
+    spans(id, list);
 }
 
 void Scenario::fault(const QString& id, const std::string& kind)

@@ -48,6 +48,14 @@ constexpr int kSeekShowsWithinMs = 1000;
 // and the settings loaded, so snapshots and recordings land in the temporary home. Once.
 void prepareMedia();
 
+// The device id of the running test: its name, cut to 40 characters, so tests never share
+// a device in the process-wide models or the cloud.
+QString testDeviceId();
+// Fresh views for both recorded-playback play ids.
+void resetPlaybackViews();
+// The next request to the gateway path is held for a while before it is answered.
+void holdNextAnswer(const std::string& path, int ms);
+
 // Seconds since the epoch of a device-local clock time ("2024-03-05T10:00:00") at an offset.
 qint64 at(const char* localTime, const char* offset = "+08:00");
 std::string isoUtc(qint64 seconds);
@@ -70,6 +78,8 @@ public:
     QString recorder(const QString& recorder, const QString& zone);
     void recordings(const QString& id, const Json::Value& list);
     void spans(const QString& id, const Json::Value& list);
+    // One span [begin, end].
+    void spans(const QString& id, qint64 begin, qint64 end);
     void fault(const QString& id, const std::string& kind);
     // Alarm events of the device for the events role.
     void events(const QString& id, const Json::Value& list);

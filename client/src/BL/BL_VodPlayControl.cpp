@@ -707,11 +707,7 @@ void BL_VodPlayControl::DestroyVodPlayers()
     for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId) {
         // Its stop reports state 0, which ends and reports a running recording.
         m_slots[nPlayId].Destroy(m_seams);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Play_t& play = m_plays[nPlayId];
-        play.nSDSeekOffsetMs = 0;
-        play.seekQueue.clear();
-        play.bNextPending = false;
+        forgetSession(nPlayId);
     }
 }
 
@@ -725,7 +721,11 @@ void BL_VodPlayControl::StopVodPlayer(int nPlayId)
     if (!validPlayId(nPlayId))
         return;
     m_slots[nPlayId].Stop();
-    // What the stopped session had asked for is not done on the next one.
+    forgetSession(nPlayId);
+}
+
+void BL_VodPlayControl::forgetSession(int nPlayId)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     Play_t& play = m_plays[nPlayId];
     play.nSDSeekOffsetMs = 0;

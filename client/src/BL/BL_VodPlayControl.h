@@ -196,6 +196,9 @@ private:
 
     // The device id of the play id's latest source.
     QString currentIotId(int nPlayId) const;
+    // What a stopped session had asked for (seeks, the next recording, its seek offset) is
+    // not done on the next one.
+    void forgetSession(int nPlayId);
     int playerState(int nPlayId) const;
     // A seek that restarts the player at the instant: the cloud recording there, or the SD
     // span from there to the device's day end.
