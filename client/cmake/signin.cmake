@@ -12,8 +12,6 @@ add_library(ombrel_signin STATIC
   ${OMBREL_CLIENT_SRC}/BL/BL_NetworkMonitor.cpp
   ${OMBREL_CLIENT_SRC}/Common/ITavrinManage.h
   ${OMBREL_CLIENT_SRC}/Common/ITavrinManage.cpp
-  ${OMBREL_CLIENT_SRC}/Common/ImageLimits.h
-  ${OMBREL_CLIENT_SRC}/Common/ImageLimits.cpp
   ${OMBREL_CLIENT_SRC}/Common/NetworkImageCache.h
   ${OMBREL_CLIENT_SRC}/Common/NetworkImageCache.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UrlImageWidget.h

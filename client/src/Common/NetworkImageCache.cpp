@@ -15,6 +15,7 @@
 
 #include <glog/logging.h>
 
+#include "Common/PictureLoader.h"
 #include "deployment/Deployment.h"
 
 namespace {
@@ -114,9 +115,9 @@ void NetworkImageCache::load(const QString& url, Completion completion, QSize ta
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_manager.get(request);
-    // A body beyond the limit is not worth receiving; the abort ends it as an error.
+    // A body beyond the picture limit is not worth receiving; the abort ends it as an error.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes)
+        if (received > picture::kMaxBytes || total > picture::kMaxBytes)
             reply->abort();
     });
     // The transfer time-out counts only silence: a server that sends a byte now and then
@@ -152,14 +153,10 @@ void NetworkImageCache::onFinished(QNetworkReply* reply, const Completion& compl
 
 QPixmap NetworkImageCache::decode(const QByteArray& body, QSize targetSize)
 {
-    QString why;
-    const QImage image = ImageLimits::ReadImage(body, &why);
-    if (image.isNull())
-        return QPixmap();
-    QPixmap picture = QPixmap::fromImage(image);
-    if (targetSize.isValid() && !picture.isNull())
-        picture = picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return picture;
+    QPixmap pixmap = QPixmap::fromImage(picture::Decode(body, picture::Formats::Any));
+    if (targetSize.isValid() && !pixmap.isNull())
+        pixmap = pixmap.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
 }
 
 void NetworkImageCache::insert(const QString& key, const QPixmap& picture)
