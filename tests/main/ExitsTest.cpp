@@ -35,16 +35,6 @@ LoggedInfo_t rememberedLogin()
     return info;
 }
 
-// The first time in a build tree the cloud makes its sample media, which may take longer
-// than one control call waits; later calls find it made.
-bool mediaPrepared()
-{
-    for (int attempt = 0; attempt < 4; ++attempt)
-        if (maintest::cloud().control("/control/media/prepare").isMember("dir"))
-            return true;
-    return false;
-}
-
 // The recordings in the data folder's video folder.
 std::vector<std::string> recordings(const std::string& dataDir)
 {
@@ -87,7 +77,7 @@ TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheRecordingAndTheAccountRecordAreWr
         {"signout", 0, "probe: the root is gone after the loop ended with 0.", "probe: signed out"},
         {"login-close", 0, "probe: the root is gone after the loop ended with 0.", nullptr},
     };
-    ASSERT_TRUE(mediaPrepared());
+    ASSERT_TRUE(maintest::mediaPrepared());
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         const bool bSignsIn = std::string(road.name) != "login-close";

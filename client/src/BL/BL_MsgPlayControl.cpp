@@ -65,6 +65,14 @@ struct BL_MsgPlayControl::Link : OwnerLink<BL_MsgPlayControl> {
         return nGeneration;
     }
 
+    // The player set ends: what a clip request still has on its way only logs.
+    void retire()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++nGeneration;
+        bPlayPending = false;
+    }
+
     bool takePlay(bool bCloud, const QString& sIotId, int nPlayId, Play& play)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -185,6 +193,7 @@ void BL_MsgPlayControl::InitMsgVodPlayer()
 
 void BL_MsgPlayControl::DestroyMsgVodPlayer()
 {
+    m_link->retire();
     m_slot.Destroy(m_seams);
 }
 

@@ -39,7 +39,8 @@ public:
     // Makes the player with its muted output (ending an earlier one first) and starts the
     // render tick.
     void InitMsgVodPlayer();
-    // Stops and frees the player and its output. Without a player: nothing.
+    // Stops and frees the player and its output; the answer of a clip request still on its
+    // way only logs.
     void DestroyMsgVodPlayer();
 
     // Play id 0 only; the player is stopped first.

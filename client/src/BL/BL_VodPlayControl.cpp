@@ -107,6 +107,8 @@ struct BL_VodPlayControl::Link : OwnerLink<BL_VodPlayControl> {
 
     quint64 startDay(Source source, const QStringList& ids);
     quint64 startMonth();
+    // The player set ends: what a query still has on its way, and its follow-ups, only log.
+    void retire();
     // The generation of a follow-up the chain is waiting for (then no longer), 0 for none.
     quint64 takeNextPage(Source source, const QString& sIotId, qint64 nBegin, qint64 nEnd, int nPlayId);
     bool takePlay(Source source, const QString& sIotId, int nPlayId);
@@ -152,6 +154,14 @@ quint64 BL_VodPlayControl::Link::startMonth()
 {
     std::lock_guard<std::mutex> lock(mutex);
     return ++nMonthGeneration;
+}
+
+void BL_VodPlayControl::Link::retire()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    ++nDayGeneration;
+    ++nMonthGeneration;
+    chains.clear();
 }
 
 quint64 BL_VodPlayControl::Link::takeNextPage(Source source, const QString& sIotId, qint64 nBegin,
@@ -704,6 +714,7 @@ void BL_VodPlayControl::InitVodPlayers()
 
 void BL_VodPlayControl::DestroyVodPlayers()
 {
+    m_link->retire();
     for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId) {
         // Its stop reports state 0, which ends and reports a running recording.
         m_slots[nPlayId].Destroy(m_seams);

@@ -53,7 +53,8 @@ public:
     // the render tick.
     void InitVodPlayers();
     // Stops and frees both players and their outputs; a running recording ends and is
-    // reported. Without players: nothing.
+    // reported. The answers of queries still on their way, and their follow-ups, only log
+    // (a signed-out account's list neither shows nor plays on the next set).
     void DestroyVodPlayers();
 
     // Stops the play id's player unless it is idle and joins its old sessions; a queued
