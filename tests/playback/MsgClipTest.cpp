@@ -1,10 +1,17 @@
 // The message-clip controller against the test cloud: the clip window around an alarm
 // message's event, its one-record queries of both sources, what they add to VodModel,
 // requests overtaken by newer ones, and the clip played on a real player: from a stored
-// message to its end, a clip replaced while it plays, a card played before its answer, a
-// recording cut off half-way, and play id 1.
+// message to its end, a clip replaced while it plays, the answer's record played though the
+// page adds another first, a card played before its answer, a recording cut off half-way,
+// and play id 1.
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +267,43 @@ TEST_F(MsgClipPlay, aDeviceThatPlaysItsCardFirstStartsTheWindowBeforeTheAnswer)
     EXPECT_EQ(fetchedSpans(first.toStdString()).front(), std::make_pair(kEvent - 5, kEvent + 25));
     ASSERT_TRUE(waitUntil([&] { return model()->GetSDRecords(first).size() == 1; }));
     EXPECT_EQ(m_signals.count("play"), 0);
+}
+
+// The recordings of the device the player fetched from the media listener, by file name.
+QStringList fetchedRecordings(const QString& device)
+{
+    QStringList out;
+    for (const Json::Value& entry : cloud().requests("media", "/media/cloud")) {
+        const QUrlQuery query(QString::fromStdString(entry["query"].asString()));
+        if (query.queryItemValue("device") == device)
+            out << query.queryItemValue("file");
+    }
+    return out;
+}
+
+TEST_F(MsgClipPlay, theClipPlaysItsAnswersRecordWhenThePageAddsAnotherBeforeThePlayStarts)
+{
+    m_scenario.send();
+    // The answer asks for its play on the answer thread; the play itself waits on this
+    // thread, where the playback page puts a later recording of the device in the list.
+    std::atomic<bool> bAnswered{false};
+    QObject::connect(&m_clip, &BL_MsgPlayControl::sig_playCloudRecord, [&bAnswered] { bAnswered = true; });
+    m_clip.slot_PlayCloudVod(m_id, QDate(), "2024-03-01T10:00:00Z");
+    QElapsedTimer waited;
+    waited.start();
+    while (!bAnswered && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(bAnswered);
+    CloudRecordInfo_t later;
+    later.fileName = "later-from-the-page.mp4";
+    later.beginTimeUTC = QString::fromStdString(isoUtc(kEvent + 600));
+    later.endTimeUTC = QString::fromStdString(isoUtc(kEvent + 660));
+    model()->AddCloudRecord(m_id, later);
+
+    ASSERT_TRUE(waitStatus(2));
+    QStringList fetched = fetchedRecordings(m_id);
+    fetched.removeDuplicates();
+    EXPECT_EQ(fetched, QStringList({"around.mp4"}));
 }
 
 TEST_F(MsgClipPlay, aRecordingCutOffHalfWayEndsInAnErrorAndStateThreeNeverACompletion)
