@@ -166,6 +166,9 @@ TEST_F(VodPlay, speedTwoDoublesThePaceAndAnSDDeviceWithoutTheFeatureKeepsItsOwn)
     EXPECT_NEAR(paceOver(0, 1500), 2.0, 0.4) << "cloud";
 
     m_vod.slot_PlaySDVod(id("-slow"), kDay);
+    // Positions of the cloud recording may still be on their way: the span's come after it
+    // plays.
+    ASSERT_TRUE(m_signals.waitFor("status " + id("-slow") + " 2"));
     ASSERT_TRUE(m_signals.waitForPosition(0, kTen * 1000 + 500, (kTen + 12) * 1000, m_signals.positions.size()));
     const size_t refusals = logLinesWith("Not SupportSpeedPlayBack").size();
     m_vod.slot_VodSetSpeed(0, 2.0f);
