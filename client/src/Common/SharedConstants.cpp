@@ -155,6 +155,10 @@ const QString STYLE_MENUBAR_MESSAGE = pageButton("mainWindow/message.png");
 const QString STYLE_MENUBAR_MESSAGE_SELECTED = pageButton("mainWindow/message1.png");
 const QString STYLE_MENUBAR_DEVICE = pageButton("mainWindow/device.png");
 const QString STYLE_MENUBAR_DEVICE_SELECTED = pageButton("mainWindow/device1.png");
+const QString STYLE_MENUBAR_FRAME = QStringLiteral("border:none;background:transparent;");
+const QString STYLE_MENUBAR_TEXT_BUTTON = QStringLiteral("border:none;font-size: 12px;color: #FFFFFF;");
+const QString STYLE_MAINDLG_FRAME =
+    QStringLiteral("background-color:#000000;border:1px solid #333333;border-radius:2px;");
 
 const QString STYLE_PTZ_PAD_DEFAULT = imageWidget("mainWindow/play/PTZDefault.png");
 const QString STYLE_PTZ_PAD_UP = imageWidget("mainWindow/play/PTZUP.png");
@@ -220,6 +224,10 @@ const QString STYLE_NETWORKTIPS_OK_BUTTON = QStringLiteral(
     "QPushButton{   color:#A6FFFFFF;   font-size:14px;   background-color:#1F1F1F;   "
     "border:1px solid #333333;   border-radius:2px;}");
 const QString STYLE_NETWORKTIPS_CLOSE_BUTTON = QStringLiteral("border:none;");
+
+const QString STYLE_FORCELOGOUT_FRAME =
+    QStringLiteral("background:#1F1F1F;border:1px solid #33FFFFFF;border-radius:2px;");
+const QString STYLE_FORCELOGOUT_LINE = QStringLiteral("border:1px solid #1FFFFFFF;");
 
 const QString STYLE_PLAYBACK_PAGE = QStringLiteral("background-color:#242427;border:0px;");
 const QString STYLE_PLAYBACK_SPLIT = QStringLiteral("background-color:rgb(255,255,255);border:1px;");

@@ -121,6 +121,10 @@ extern const QString STYLE_MENUBAR_MESSAGE;
 extern const QString STYLE_MENUBAR_MESSAGE_SELECTED;
 extern const QString STYLE_MENUBAR_DEVICE;
 extern const QString STYLE_MENUBAR_DEVICE_SELECTED;
+// The top bar itself, its menu and nickname buttons, and the main window's frame.
+extern const QString STYLE_MENUBAR_FRAME;
+extern const QString STYLE_MENUBAR_TEXT_BUTTON;
+extern const QString STYLE_MAINDLG_FRAME;
 
 // PTZ panel: pad images and speed buttons.
 extern const QString STYLE_PTZ_PAD_DEFAULT;
@@ -174,6 +178,10 @@ extern const QString STYLE_NETWORKTIPS_TITLE;
 extern const QString STYLE_NETWORKTIPS_TEXT;
 extern const QString STYLE_NETWORKTIPS_OK_BUTTON;
 extern const QString STYLE_NETWORKTIPS_CLOSE_BUTTON;
+
+// Forced-logout notice.
+extern const QString STYLE_FORCELOGOUT_FRAME;
+extern const QString STYLE_FORCELOGOUT_LINE;
 
 // The playback page, its windows and their tips: the page and window backgrounds, the
 // overlay over the video (its frame, texts and button), the tip page that covers a window

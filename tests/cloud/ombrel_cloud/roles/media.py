@@ -19,6 +19,7 @@ pattern camera):
   solid01        a solid-colour picture, blue 0x2080C0 (live and one cloud recording)
   solid02        a solid-colour picture of another colour, amber 0xE0A020 (live only)
   drop01         live stream that is cut off after DROP_AFTER_S
+  droponce01     like drop01 in its first live session after a reset, endless after that
   stall01        live stream that stops sending after DROP_AFTER_S but keeps the connection
   hang01         accepts the request and never answers
   slow01         answers after SLOW_START_S
@@ -152,8 +153,8 @@ SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
 # The SD card of every camera holds one span of the day, played from sd-day.mp4.
 SD_SPAN = (10 * 3600, 12)
 
-FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
-          "denied403": "403", "codec01": "codec", "solid01": "solid", "solid02": "solid2",
+FAULTS = {"drop01": "drop", "droponce01": "droponce", "stall01": "stall", "hang01": "hang", "slow01": "slow",
+          "denied401": "401", "denied403": "403", "codec01": "codec", "solid01": "solid", "solid02": "solid2",
           "insecure01": "insecure"}
 
 
@@ -275,7 +276,7 @@ class Media:
         profile = self.profile(device)
         if profile in ("solid", "solid2", "codec"):
             return {"solid": "live-solid.flv", "solid2": "live-solid2.flv", "codec": "live-codec.flv"}[profile]
-        if profile not in ("pattern", "drop", "stall", "slow"):
+        if profile not in ("pattern", "drop", "droponce", "stall", "slow"):
             return None
         kind = "smooth" if stream == "1" else "hd"
         number = self.camera_number(device)
@@ -375,11 +376,13 @@ class Media:
         if profile == "slow" and not self._wait(req, SLOW_START_S):
             return None
         clip = self.live_clip(device, req.query.get("stream"))
+        with self._lock:
+            first = self.live_sessions.get(device, 0) == 0
         self.count(self.live_sessions, device)
         self.count(self.live_open, device)
+        cut = profile in ("drop", "stall") or (profile == "droponce" and first)
         try:
-            self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
-                         profile == "stall")
+            self._stream(req, self.flv(clip), DROP_AFTER_S if cut else None, profile == "stall")
         finally:
             self.count(self.live_open, device, -1)
         return None
