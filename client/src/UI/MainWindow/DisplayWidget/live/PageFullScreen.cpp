@@ -53,7 +53,8 @@ void PageFullScreen::enter(UI_FullScreenTips* pHint)
 
 void PageFullScreen::leave(UI_FullScreenTips* pHint)
 {
-    pHint->hideTips();
+    if (pHint)
+        pHint->hideTips();
     m_pPage->setWindowFlags(m_nWindowFlags);
     m_bFullScreen = false;
     auto* stack = qobject_cast<QStackedWidget*>(m_pPage->parentWidget());

@@ -29,8 +29,8 @@ public:
     // Saves the flags in force (a second call keeps the first ones), takes the page out
     // and shows it full screen with the hint over its middle.
     void enter(UI_FullScreenTips* pHint);
-    // Hides the hint, restores the saved flags and shows the page in its slot again. Also
-    // without full screen: the page then only gets the flags it had.
+    // Hides the hint (when given), restores the saved flags and shows the page in its slot
+    // again. Also without full screen: the page then only gets the flags it had.
     void leave(UI_FullScreenTips* pHint);
 
 private:
