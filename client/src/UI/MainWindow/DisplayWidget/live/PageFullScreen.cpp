@@ -14,7 +14,9 @@ const Qt::WindowFlags kFullScreenFlags = Qt::Window | Qt::FramelessWindowHint | 
 
 }  // namespace
 
-PageFullScreen::PageFullScreen(QWidget* pPage) : m_pPage(pPage), m_nWindowFlags(pPage->windowFlags()) {}
+// Until full screen is first entered the saved flags are those of a child widget: the page
+// is made before its stack takes it in.
+PageFullScreen::PageFullScreen(QWidget* pPage) : m_pPage(pPage), m_nWindowFlags(Qt::Widget) {}
 
 QScreen* PageFullScreen::ScreenFor(const QPoint& cursor, const QWidget* pPage)
 {
