@@ -5,8 +5,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <gtest/gtest.h>
-
 #include "Common/IotModel.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveBar.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
@@ -39,8 +37,9 @@ void useInstallation()
         return;
     const QString path = folder.filePath(QStringLiteral("deployment.json"));
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"dual_lens": {"model_a": ["%1", "a1DuoFixedA"], "model_b": ["a1DuoPanTiltB"]},
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(QStringLiteral(R"({"dual_lens": {"model_a": ["%1", "a1DuoFixedA"], "model_b": ["a1DuoPanTiltB", "a1DuoFixedB"]},
  "live": {"device_types": {"excluded": ["N8R1", "N8R2", "%2", "N8R8", "H1B1", "H1B2", "D2L1", "D2L2"],
   "masking_extra": ["%3"],
   "fragments": {"intercom": ["%4", "NV"], "masking": ["LN", "%5", "ZW", "Q9"], "ptz": ["%6", "BL", "ZS"]}}}})")
