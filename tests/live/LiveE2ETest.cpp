@@ -1,0 +1,155 @@
+// The live page end to end, in one process made by the composition root's own code under a
+// virtual X server: a user signs in to the live25 account at the login window, picks the
+// layout of 25 and drags the tree's cameras onto the grid; all 25 play through the test
+// cloud, a snapshot of the focused camera is saved and shown, and a forced sign-out stops
+// every play.
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "BL/BL_LivePlayControl.h"
+#include "Common/ConfigMgr.h"
+#include "Common/Translate.h"
+#include "MainTestSupport.h"
+#include "QtWait.h"
+#include "TreeRig.h"
+#include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
+#include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_Live.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveBar.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveReminder.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_SplitDisplay.h"
+#include "UI/MainWindow/UI_MainDlg.h"
+#include "UI/MainWindow/UI_PushButton.h"
+#include "UiKit.h"
+
+namespace {
+
+const maintest::Account kLive25 = {"live25@example.com", "Live#pass-2525", 49, "eu", "DE", "acc-live25", "u-live25"};
+
+QString camera(int n)
+{
+    return QStringLiteral("cam%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The first time in a build tree the cloud makes its sample media, which may take longer
+// than one control call waits.
+bool mediaPrepared()
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+        if (maintest::cloud().control("/control/media/prepare").isMember("dir"))
+            return true;
+    return false;
+}
+
+int openLiveConnections()
+{
+    int n = 0;
+    for (const Json::Value& count : maintest::cloud().controlGet("/control/media/stats")["live_open"])
+        n += count.asInt();
+    return n;
+}
+
+QImage onScreen(QWidget& widget)
+{
+    return uikit::grabScreen(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
+}
+
+// Some pixel of the window's inner area changed between the two pictures.
+bool moving(const QImage& a, const QImage& b, const QRect& cell)
+{
+    const QRect inner = cell.adjusted(4, 4, -4, -4);
+    for (int y = inner.top(); y <= inner.bottom(); y += 2)
+        for (int x = inner.left(); x <= inner.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return true;
+    return false;
+}
+
+class LiveE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        maintest::useScenario("live25.json");
+        ASSERT_TRUE(mediaPrepared());
+    }
+
+    UI_MainDlg& window() { return *composed.window(); }
+    UI_LiveStackWidget& page() { return *uikit::child<UI_LiveStackWidget>(&window(), "swidget_Live"); }
+    UI_SplitDisplay& grid() { return *page().splitDisplay(); }
+    UI_Equipment& tree() { return *uikit::child<UI_Equipment>(&window(), "widget_Equipment"); }
+    UI_PushButton* button(const char* name)
+    {
+        return uikit::child<UI_PushButton>(page().liveBar(), QString::fromLatin1(name));
+    }
+
+    maintest::Composed composed;
+};
+
+TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
+{
+    QSignalSpy firstFrames(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveFirstFrameArrived);
+    ASSERT_TRUE(composed.signInAtLoginWindow(kLive25));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return treetest::rowIdsOf(tree()).contains(camera(25)); }, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+
+    uikit::click(button("pushButton_DSP25"));
+    ASSERT_EQ(grid().splitCount(), 25);
+    for (int n = 1; n <= 25; ++n) {
+        QCursor::setPos(grid().mapToGlobal(grid().rect().center()));
+        uikit::dragInWindow(treetest::revealRow(tree(), camera(n)), &grid());
+    }
+    for (int n = 1; n <= 25; ++n)
+        EXPECT_EQ(grid().liveAt(n - 1)->getLastIotId(), camera(n)) << "dropped into the next free window";
+
+    {
+        SCOPED_TRACE("25 first frames");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return firstFrames.count() >= 25; }, 60000)) << firstFrames.count();
+        uikit::settle(300);
+        const QImage before = onScreen(grid());
+        uikit::settle(1500);
+        const QImage after = onScreen(grid());
+        for (UI_Live* live : grid().liveList())
+            EXPECT_TRUE(moving(before, after, live->geometry())) << live->getLastIotId().toStdString();
+        EXPECT_TRUE(button("pushButton_Photo")->isEnabled()) << "the focused window has its first frame";
+    }
+
+    {
+        SCOPED_TRACE("snapshot of the focused camera");
+        uikit::clickInWindow(grid().liveAt(6));
+        ASSERT_EQ(page().liveBar()->iotId(), camera(7));
+        auto* reminder = uikit::topLevelOfType<UI_LiveReminder>();
+        uikit::click(button("pushButton_Photo"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reminder->isVisible(); }, 10000));
+        EXPECT_EQ(uikit::child<QLabel>(reminder, "label_Title")->text(), trKey("Live Save Success"));
+        const QPoint g = page().mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(reminder->pos(), QPoint(g.x() + page().width() / 2 - reminder->width() / 2,
+                                          g.y() + page().height() / 2 - reminder->height() / 2 - 50));
+        const QFileInfoList shots =
+            QDir(ConfigMgr::getInstance()->GetPhotoPath()).entryInfoList({"*.jpg"}, QDir::Files, QDir::Time);
+        ASSERT_FALSE(shots.isEmpty());
+        const QImage shot(shots.first().absoluteFilePath());
+        EXPECT_FALSE(shot.isNull()) << "a JPEG that decodes";
+        reminder->hide();
+    }
+
+    {
+        SCOPED_TRACE("forced sign-out");
+        ASSERT_TRUE(composed.forceOut());
+        EXPECT_TRUE(testsupport::waitUntil([] { return openLiveConnections() == 0; }, 5000)) << openLiveConnections();
+        EXPECT_EQ(grid().splitCount(), UI_SplitDisplay::kDefaultSplitCount);
+        EXPECT_FALSE(button("pushButton_Photo")->isEnabled());
+        for (UI_Live* live : grid().liveList())
+            EXPECT_EQ(live->getLastIotId(), QString());
+    }
+}
+
+}  // namespace
