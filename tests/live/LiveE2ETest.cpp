@@ -19,6 +19,7 @@
 #include "BL/BL_LivePlayControl.h"
 #include "Common/ConfigMgr.h"
 #include "Common/Translate.h"
+#include "LiveTestSupport.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "TreeRig.h"
@@ -71,17 +72,6 @@ QImage onScreen(QWidget& widget)
     return uikit::grabScreen(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
 }
 
-// Some pixel of the window's inner area changed between the two pictures.
-bool moving(const QImage& a, const QImage& b, const QRect& cell)
-{
-    const QRect inner = cell.adjusted(4, 4, -4, -4);
-    for (int y = inner.top(); y <= inner.bottom(); y += 2)
-        for (int x = inner.left(); x <= inner.right(); x += 2)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return true;
-    return false;
-}
-
 class LiveE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -126,7 +116,7 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         uikit::settle(1500);
         const QImage after = onScreen(grid());
         for (UI_Live* live : grid().liveList())
-            EXPECT_TRUE(moving(before, after, live->geometry())) << live->getLastIotId().toStdString();
+            EXPECT_TRUE(livetest::differs(before, after, live->geometry())) << live->getLastIotId().toStdString();
         EXPECT_TRUE(button("pushButton_Photo")->isEnabled()) << "the focused window has its first frame";
     }
 
@@ -200,7 +190,7 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             uikit::settle(1200);
             const QImage after = onScreen(page());
             for (UI_Live* live : grid().liveList())
-                EXPECT_TRUE(moving(before, after, QRect(live->mapTo(&page(), QPoint(0, 0)), live->size())))
+                EXPECT_TRUE(livetest::differs(before, after, QRect(live->mapTo(&page(), QPoint(0, 0)), live->size())))
                     << round << " " << live->getLastIotId().toStdString();
             uikit::pressKey(&page(), Qt::Key_Escape);
             EXPECT_FALSE(page().isWindow());

@@ -13,4 +13,4 @@ ombrel_add_gallery_screens(SOURCES LivePageScreens.cpp LIBS live_pagekit ombrel_
 # dragged from the tree onto the grid and playing through the test cloud, a snapshot, and
 # the forced sign-out that stops them.
 ombrel_add_gtest(NAME live_e2e SOURCES LiveE2ETest.cpp
-  LIBS ombrel_main_testsupport UI CLOUD XVFB LABELS live slow)
+  LIBS ombrel_main_testsupport liveplay_testsupport UI CLOUD XVFB LABELS live slow)
