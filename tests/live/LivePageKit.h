@@ -5,8 +5,6 @@
 // tells apart, the page in a stack slot of a window as the main window holds it, and a
 // trail of the page's request signals. GUI thread.
 
-#include <memory>
-
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,7 +37,7 @@ extern const QString kPlain;     // owned, no property record
 extern const QString kShared;    // shared with every right
 extern const QString kMasked;    // owned, every capability on, lens shut
 extern const QString kTalking;   // owned, every capability on, in an intercom
-// Adds or replaces a device and its records; nShare: its rights when shared (-1 owned).
+// A device with its property record, its rights when shared (nOwned 0) and its lens state.
 struct Device {
     QString sIotId;
     QString sDeviceType = QStringLiteral("C1V2");
@@ -53,6 +51,7 @@ struct Device {
     int nLensShut = 0;
     bool bInterCom = false;
 };
+// Adds the device and its records to the process-wide model.
 void addDevice(const Device& device);
 // The model with exactly the named devices above.
 void fillDeviceModel();

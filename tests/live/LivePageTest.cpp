@@ -190,24 +190,21 @@ TEST_F(LivePageTest, eachChildSignalBecomesItsPageSignalOrReachesItsChildInOrder
         {"sound", [&] { emit bar().sig_SoundOff(kFull); }, {"sig_SoundOff " + full}, nullptr},
         {"lens shutter", [&] { emit bar().sig_OneClickMasking(kFull); }, {"sig_OneClickMasking " + full}, nullptr},
         {"alarm", [&] { emit bar().sig_OneKeyAlarm(kFull, 0); }, {"sig_OneKeyAlarm " + full + ",0"}, nullptr},
-        {"a split button goes to the grid", [&] { uikit::click(button("pushButton_DSP9")); }, {},
+        {"a split button goes to the grid: the big window becomes a small one and restarts smooth",
+         [&] { uikit::click(button("pushButton_DSP9")); }, {"sig_LiveStartPlay " + QString::number(k) + "," + full + ",1"},
          [&] { EXPECT_EQ(grid().splitCount(), 9); }},
         {"the panel's reset", [&] { emit ptz().sig_PTZCalibrate(kFull); }, {"sig_PTZCalibrate " + full}, nullptr},
         {"the panel moves", [&] { emit ptz().sig_PTZControl(true, kFull, 2, 1); }, {"sig_PTZControl true," + full + ",2,1"},
          nullptr},
-        {"the stream choice goes to the focused window, not out",
-         [&] { emit bar().sig_ChangeResolution(kResolutionHQ); }, {},
-         [&] { EXPECT_EQ(focused()->getResolutionType(), kResolutionHQ); }},
+        {"the stream choice goes to the focused window, not out: it restarts there",
+         [&] { emit bar().sig_ChangeResolution(kResolutionSQ); },
+         {"sig_LiveStartPlay " + QString::number(k) + "," + full + ",0"},
+         [&] { EXPECT_EQ(focused()->getResolutionType(), kResolutionSQ); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         row.drive();
-        const QStringList trail = take();
-        QStringList requests;
-        for (const QString& l : trail)
-            if (!l.startsWith("sig_LiveStartPlay") || row.trail.value(0).startsWith("sig_LiveStartPlay"))
-                requests << l;
-        EXPECT_EQ(requests, row.trail);
+        EXPECT_EQ(take(), row.trail);
         if (row.check)
             row.check();
     }
