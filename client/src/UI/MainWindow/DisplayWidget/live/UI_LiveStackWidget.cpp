@@ -68,8 +68,8 @@ UI_LiveBar* UI_LiveStackWidget::liveBar() const
     return ui->widget_LiveBar;
 }
 
-// The order of these connections is behaviour: where one signal reaches two parts, the
-// part named first acts first.
+// The order of these connections is behaviour: where one signal reaches two children, the
+// child named first acts first.
 void UI_LiveStackWidget::connectParts()
 {
     UI_SplitDisplay* grid = ui->widget_Live;
