@@ -33,5 +33,6 @@ target_link_libraries(ombrel_ui_main
   PUBLIC Qt5::Widgets ombrel_look ombrel_shell ombrel_devicemodel ombrel_account ombrel_wiring ombrel_ui_devicetree
     ombrel_ui_personal
     ombrel_ui_devicemanage
+    ombrel_ui_live
   PRIVATE ombrel_osapi PkgConfig::GLOG)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_ui_main)

@@ -35,16 +35,6 @@ bool black(const QImage& image, const QRect& cell)
     return livetest::brightness(image, cell.adjusted(4, 4, -4, -4)) < 12;
 }
 
-bool differs(const QImage& a, const QImage& b, const QRect& cell)
-{
-    const QRect inner = cell.adjusted(4, 4, -4, -4);
-    for (int y = inner.top(); y <= inner.bottom(); y += 2)
-        for (int x = inner.left(); x <= inner.right(); x += 2)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return true;
-    return false;
-}
-
 class LiveGridPlay : public ::testing::Test {
 protected:
     void SetUp() override
@@ -88,7 +78,7 @@ protected:
                 QTest::qWait(300);
                 const QImage second = onScreen();
                 for (UI_Live* live : shown())
-                    if (black(second, live->geometry()) || !differs(first, second, live->geometry()))
+                    if (black(second, live->geometry()) || !livetest::differs(first, second, live->geometry()))
                         return false;
                 return true;
             },

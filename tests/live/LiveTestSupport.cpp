@@ -157,6 +157,16 @@ int brightness(const QImage& image, const QRect& area)
     return n ? static_cast<int>(sum / (3 * n)) : 0;
 }
 
+bool differs(const QImage& a, const QImage& b, const QRect& cell)
+{
+    const QRect inner = cell.adjusted(4, 4, -4, -4);
+    for (int y = inner.top(); y <= inner.bottom(); y += 2)
+        for (int x = inner.left(); x <= inner.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return true;
+    return false;
+}
+
 QStringList videoFolderFiles()
 {
     return QDir(ConfigMgr::getInstance()->GetVideoPath()).entryList({"*.mp4", "*.jpg"}, QDir::Files, QDir::Name);

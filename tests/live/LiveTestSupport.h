@@ -84,6 +84,9 @@ size_t logCount(const std::string& text);
 void settle(int ms);
 // The mean brightness (0-255) of an area of a picture, sampled every 4 pixels.
 int brightness(const QImage& image, const QRect& area);
+// Some pixel of a window's cell, its frame and a margin left out, differs between two
+// pictures of the same place.
+bool differs(const QImage& a, const QImage& b, const QRect& cell);
 // The recordings and thumbnails in the user's video folder, by name.
 QStringList videoFolderFiles();
 // The next `times` gateway requests to the path are answered that way (core scripts:

@@ -21,6 +21,7 @@
 #include "LogCapture.h"
 #include "QtWait.h"
 #include "TreeRig.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_SplitDisplay.h"
 #include "UI/Login/UI_CountryCode.h"
 #include "UI/Login/UI_MainLogin.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
@@ -206,6 +207,14 @@ QStringList highlightedRows(UI_Equipment& tree)
         if (row.bHighlight)
             ids << row.sIotId;
     return ids;
+}
+
+QStringList everyLiveWindowStopped()
+{
+    QStringList names;
+    for (int i = 0; i < UI_SplitDisplay::kLiveCount; ++i)
+        names << QStringLiteral("sig_LiveStopPlay");
+    return names;
 }
 
 UI_ForceLogout* visibleForceLogout()

@@ -65,6 +65,10 @@ private slots:
 // The ids of the tree's highlighted rows, in tree order.
 QStringList highlightedRows(UI_Equipment& tree);
 
+// What the window emits when sign-out or closing stops the live page: one stop request per
+// live window.
+QStringList everyLiveWindowStopped();
+
 // The forced-logout notice while it is shown, else null.
 UI_ForceLogout* visibleForceLogout();
 

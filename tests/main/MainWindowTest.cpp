@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include "TreeRig.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -83,7 +85,7 @@ TEST_F(MainWindowTest, eachPageKeepsItsIndexAndOnlyBuiltPagesEnableTheirButtons)
         const char* page;  // the stack's page of the button, or nullptr for an empty widget
     };
     const Row rows[] = {
-        {"pushButton_Live", nullptr},
+        {"pushButton_Live", "swidget_Live"},
         {"pushButton_Playback", nullptr},
         {"pushButton_Message", nullptr},
         {"pushButton_DeviceSetting", "swidget_DeviceManage"},
@@ -195,7 +197,7 @@ TEST(MainWindowHitTest, theEightPixelBorderGivesEdgesAndCornersTheirResizeDirect
 TEST_F(MainWindowTest, withoutAPageThatTakesTheScreenF11KeepsTheWindowAndArrowsAreNotTaken)
 {
     m_window.show();
-    for (int page : {DISPLAY_LIVE, DISPLAY_PLAYBACK, DISPLAY_MESSAGE, DISPLAY_DEVICE_MANAGE}) {
+    for (int page : {DISPLAY_PLAYBACK, DISPLAY_MESSAGE, DISPLAY_DEVICE_MANAGE}) {
         m_window.slot_ChangeDisplay(static_cast<DisplayWidgetStyle>(page));
         uikit::pressKey(&m_window, Qt::Key_F11);
         EXPECT_TRUE(m_window.isVisible()) << page;
@@ -203,6 +205,25 @@ TEST_F(MainWindowTest, withoutAPageThatTakesTheScreenF11KeepsTheWindowAndArrowsA
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(&m_window, &left);
     EXPECT_FALSE(left.isAccepted());
+}
+
+TEST_F(MainWindowTest, f11OnTheLivePageHandsTheScreenToThePageOnceAndEscapeGivesItBack)
+{
+    m_window.show();
+    auto* page = qobject_cast<UI_LiveStackWidget*>(stack()->widget(DISPLAY_LIVE));
+    QSignalSpy fullScreen(page, &UI_LiveStackWidget::sig_FullScreen);
+    uikit::pressKey(&m_window, Qt::Key_F11);
+    uikit::pressKey(&m_window, Qt::Key_F11);
+    EXPECT_EQ(fullScreen.count(), 1);
+    EXPECT_FALSE(m_window.isVisible());
+    EXPECT_TRUE(page->isWindow());
+    EXPECT_TRUE(page->isVisible());
+
+    uikit::pressKey(page, Qt::Key_Escape);
+    EXPECT_TRUE(m_window.isVisible());
+    EXPECT_FALSE(page->isWindow());
+    EXPECT_EQ(stack()->currentWidget(), page);
+    EXPECT_TRUE(page->isVisible());
 }
 
 TEST_F(MainWindowTest, logoutFromPlaybackReturnsToLiveEmptiesTheModelResetsTheBarAndSignalsLast)
@@ -225,7 +246,7 @@ TEST_F(MainWindowTest, logoutFromPlaybackReturnsToLiveEmptiesTheModelResetsTheBa
     EXPECT_TRUE(IotModel::getInstance()->GetDeviceList().isEmpty());
     EXPECT_EQ(child<QPushButton>(bar(), "pushButton_UserInfo")->text(), "user");
     EXPECT_EQ(child<QPushButton>(bar(), "pushButton_Live")->styleSheet(), STYLE_MENUBAR_LIVE_SELECTED);
-    EXPECT_EQ(m_signals.names, QStringList({"sig_Refresh", "sig_Logout"}));
+    EXPECT_EQ(m_signals.names, QStringList({"sig_Refresh"}) + maintest::everyLiveWindowStopped() << "sig_Logout");
     EXPECT_EQ(m_exits, QList<int>());
 }
 
@@ -264,7 +285,7 @@ TEST_F(MainWindowTest, aForcedLogoutShowsOneNoticeThatOnlyItsButtonRemoves)
     uikit::click(child<QPushButton>(notice, "ConfirmButton"));
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(maintest::cloud().requests("account", "/app/Logout").size(), 1u);
-    EXPECT_EQ(m_signals.names, QStringList({"sig_Logout"}));
+    EXPECT_EQ(m_signals.names, maintest::everyLiveWindowStopped() << "sig_Logout");
     EXPECT_FALSE(m_window.isVisible());
 }
 
@@ -378,7 +399,7 @@ TEST_F(MainWindowTreeTest, aDoubleClickOpensTheDeviceOnThePageShownAndEachPageKe
         {"playback", DISPLAY_PLAYBACK, "cam01", {"cam01"}, nullptr},
         {"messages", DISPLAY_MESSAGE, "cam02", {"cam02"}, nullptr},
         {"device management: the drops light it", DISPLAY_DEVICE_MANAGE, "cam01", {"cam01"}, nullptr},
-        {"live: no choice of its own", DISPLAY_LIVE, "cam01", {}, nullptr},
+        {"live: the focused window's device", DISPLAY_LIVE, "cam01", {"cam01"}, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -21,6 +21,7 @@ QStringList builtClasses()
         "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PersonalCenter",
         "UI_DeviceManageStackWidget",
         "BL_VodPlayControl", "BL_MsgPlayControl",
+        "UI_LiveStackWidget",
     };
 }
 

@@ -21,6 +21,7 @@
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/PersonalCenter/UI_PersonalCenter.h"
 #include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -174,6 +175,11 @@ UI_DeviceManageStackWidget* deviceManage(QObject* sender)
     return qobject_cast<UI_DeviceManageStackWidget*>(sender);
 }
 
+UI_LiveStackWidget* live(QObject* sender)
+{
+    return qobject_cast<UI_LiveStackWidget*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -182,8 +188,8 @@ std::vector<DrivenRow> drivenRows()
          {}},
         {"UI_MenuBar::sig_Maximized", "UI_MainDlg::slot_Maximized",
          [](QObject* s) { emit bar(s)->sig_Maximized(true); }, {"sig_Refresh"}, {}},
-        {"UI_MenuBar::sig_Close", "UI_MainDlg::slot_CloseWindow", [](QObject* s) { emit bar(s)->sig_Close(); }, {}, {},
-         true},
+        {"UI_MenuBar::sig_Close", "UI_MainDlg::slot_CloseWindow", [](QObject* s) { emit bar(s)->sig_Close(); },
+         maintest::everyLiveWindowStopped(), {}, true},
         {"UI_MenuBar::sig_GetUserInfo", "UI_MainDlg::OnGetUserInfo", [](QObject* s) { emit bar(s)->sig_GetUserInfo(); },
          {"sig_GetUserInfo"}, {}},
         {"UI_MenuBar::sig_JudgeToken", "UI_MainDlg::sig_JudgeToken", [](QObject* s) { emit bar(s)->sig_JudgeToken(); },
@@ -213,21 +219,56 @@ std::vector<DrivenRow> drivenRows()
         {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay",
          [](QObject* s) { emit bar(s)->sig_ChangeDisplay(DISPLAY_MESSAGE); }, {"sig_LiveMutePure", "sig_Refresh"},
          {QString(), true}},
-        // On the live page: an online device goes to the live page, which asks nothing yet.
+        // On the live page: a device not known offline starts in the focused window.
         {"UI_Equipment::sig_TreeDoubleClick", "UI_MainDlg::OnTreeDoubleClick",
-         [](QObject* s) { emit tree(s)->sig_TreeDoubleClick("cam01"); }, {}, {}},
+         [](QObject* s) { emit tree(s)->sig_TreeDoubleClick("cam01"); }, {"sig_LiveStartPlay"}, {0, "cam01", 0}},
         {"UI_Equipment::sig_Refresh", "UI_MainDlg::sig_Refresh", [](QObject* s) { emit tree(s)->sig_Refresh(); },
          {"sig_Refresh"}, {}},
         {"UI_Equipment::sig_ShowDevInfoCard", "UI_MainDlg::OnShowDevInfoCard",
          [](QObject* s) { emit tree(s)->sig_ShowDevInfoCard("cam01"); }, {}, {}},
         {"UI_Equipment::sig_DragList", "UI_MainDlg::OnDragList",
-         [](QObject* s) { emit tree(s)->sig_DragList(QPoint(5, 5), {"cam01"}, {"cam01"}); }, {}, {}},
+         [](QObject* s) { emit tree(s)->sig_DragList(QPoint(5, 5), {"cam01"}, {"cam01"}); }, {"sig_LiveStartPlay"},
+         {}},
+        {"UI_LiveStackWidget::sig_LiveStartPlay", "UI_MainDlg::sig_LiveStartPlay",
+         [](QObject* s) { emit live(s)->sig_LiveStartPlay(3, "cam03", 1); }, {"sig_LiveStartPlay"}, {3, "cam03", 1}},
+        {"UI_LiveStackWidget::sig_LiveStopPlay", "UI_MainDlg::sig_LiveStopPlay",
+         [](QObject* s) { emit live(s)->sig_LiveStopPlay(24); }, {"sig_LiveStopPlay"}, {24}},
+        {"UI_LiveStackWidget::sig_Photo", "UI_MainDlg::sig_Photo", [](QObject* s) { emit live(s)->sig_Photo("cam01"); },
+         {"sig_Photo"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_Record", "UI_MainDlg::sig_Record",
+         [](QObject* s) { emit live(s)->sig_Record("cam01"); }, {"sig_Record"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_InterCom", "UI_MainDlg::sig_InterCom",
+         [](QObject* s) { emit live(s)->sig_InterCom("cam01"); }, {"sig_InterCom"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_SoundOff", "UI_MainDlg::sig_SoundOff",
+         [](QObject* s) { emit live(s)->sig_SoundOff("cam01"); }, {"sig_SoundOff"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_OneClickMasking", "UI_MainDlg::sig_OneClickMasking",
+         [](QObject* s) { emit live(s)->sig_OneClickMasking("cam01"); }, {"sig_OneClickMasking"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_OneKeyAlarm", "UI_MainDlg::sig_OneKeyAlarm",
+         [](QObject* s) { emit live(s)->sig_OneKeyAlarm("cam01", 1); }, {"sig_OneKeyAlarm"}, {"cam01", 1}},
+        {"UI_LiveStackWidget::sig_PTZCalibrate", "UI_MainDlg::sig_PTZCalibrate",
+         [](QObject* s) { emit live(s)->sig_PTZCalibrate("cam01"); }, {"sig_PTZCalibrate"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_PTZControl", "UI_MainDlg::sig_PTZControl",
+         [](QObject* s) { emit live(s)->sig_PTZControl(true, "cam01", 2, 1); }, {"sig_PTZControl"},
+         {true, "cam01", 2, 1}},
+        {"UI_LiveStackWidget::sig_SelLiveView", "UI_MainDlg::sig_SelLiveView",
+         [](QObject* s) { emit live(s)->sig_SelLiveView("cam01"); }, {"sig_SelLiveView"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_GetSingleIotInfo", "UI_MainDlg::sig_GetSingleIotInfo",
+         [](QObject* s) { emit live(s)->sig_GetSingleIotInfo("cam01"); }, {"sig_GetSingleIotInfo"}, {"cam01"}},
+        {"UI_LiveStackWidget::sig_ChangeResolution", "UI_MainDlg::sig_ChangeResolution",
+         [](QObject* s) { emit live(s)->sig_ChangeResolution(1); }, {"sig_ChangeResolution"}, {1}},
+        {"UI_LiveStackWidget::sig_AdjustPTZWidth", "UI_MainDlg::OnAdjustPTZWidth",
+         [](QObject* s) { emit live(s)->sig_AdjustPTZWidth(true); }, {}, {}},
+        {"UI_LiveStackWidget::sig_FullScreen", "UI_MainDlg::OnFullScreen",
+         [](QObject* s) { emit live(s)->sig_FullScreen(false); }, {}, {}},
+        {"UI_LiveStackWidget::sig_SendLiveFocusIot", "UI_MainDlg::OnSendLiveFocusIot",
+         [](QObject* s) { emit live(s)->sig_SendLiveFocusIot("cam01"); }, {}, {}},
         {"UI_DeviceManageStackWidget::sig_RebootDevice", "UI_MainDlg::sig_RebootDevice",
          [](QObject* s) { emit deviceManage(s)->sig_RebootDevice("cam01"); }, {"sig_RebootDevice"}, {"cam01"}},
         {"UI_DeviceManageStackWidget::sig_ReqIotPro", "UI_MainDlg::sig_ReqIotPro",
          [](QObject* s) { emit deviceManage(s)->sig_ReqIotPro("cam01"); }, {"sig_ReqIotPro"}, {"cam01"}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
-         [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
+         [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); },
+         maintest::everyLiveWindowStopped() << "sig_Logout", {}},
     };
 }
 

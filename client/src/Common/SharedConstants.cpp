@@ -214,6 +214,8 @@ const QString STYLE_LIVE_FLOWBAR_POINT =
     QStringLiteral("background-color:#FFD70010;border:none;border-radius:6px;");
 const QString STYLE_LIVE_FLOWBAR_TIME =
     QStringLiteral("background-color:rgba(0,0,0,0);color:#FFFFFF;font-size:12px;border:none;");
+const QString STYLE_LIVE_PAGE = QStringLiteral("background-color:#242427;border:0px;");
+const QString STYLE_LIVE_SPLIT_BUTTON = QStringLiteral("QPushButton{   border:none;}");
 
 const QString STYLE_NETWORKTIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
 const QString STYLE_NETWORKTIPS_TITLE = QStringLiteral("color:#D9FFFFFF;border:none;font-size:16px;");

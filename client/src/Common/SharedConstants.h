@@ -169,6 +169,8 @@ extern const QString STYLE_LIVE_LOADING_TEXT;
 extern const QString STYLE_LIVE_FLOWBAR;
 extern const QString STYLE_LIVE_FLOWBAR_POINT;
 extern const QString STYLE_LIVE_FLOWBAR_TIME;
+extern const QString STYLE_LIVE_PAGE;
+extern const QString STYLE_LIVE_SPLIT_BUTTON;
 
 // Network notice.
 extern const QString STYLE_NETWORKTIPS_FRAME;

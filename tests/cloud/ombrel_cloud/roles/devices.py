@@ -64,6 +64,14 @@ MAX_PAGE_SIZE = 100
 DUAL_LENS = {"model_a": ["a1DuoPanTiltA", "a1DuoFixedA"],
              "model_b": ["a1DuoPanTiltB", "a1DuoFixedB"]}
 
+# Made-up product type codes that keep live controls off a device whatever its properties
+# say: the shared list (no talk, no turning), one more without lens shutter, and per control
+# the fragments that rule a type out wherever they appear. "C1V2" passes every test.
+LIVE_DEVICE_TYPES = {"excluded": ["N8R1", "N8R2", "N8R4", "N8R8", "H1B1", "H1B2", "D2L1", "D2L2"],
+                     "masking_extra": ["C1F1"],
+                     "fragments": {"intercom": ["QM", "NV"], "masking": ["LN", "PX", "ZW", "Q9"],
+                                   "ptz": ["FX", "BL", "ZS"]}}
+
 # Keys of a scenario device that the list answer carries.
 LIST_KEYS = ["iotId", "productKey", "productModel", "categoryKey", "deviceName", "nickName",
              "status", "owned"]
@@ -275,3 +283,4 @@ def register(cloud):
     for path, fn in ACCOUNT_PATHS.items():
         account_server.api(cloud, path, lambda req, data, account, fn=fn: fn(cloud, req, data, account))
     cloud.deployment_sections.append(lambda c: {"dual_lens": {k: list(v) for k, v in DUAL_LENS.items()}})
+    cloud.deployment_sections.append(lambda c: {"live": {"device_types": LIVE_DEVICE_TYPES}})

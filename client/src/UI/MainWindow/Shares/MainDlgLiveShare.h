@@ -10,6 +10,7 @@
 #include <QVector>
 
 class QWidget;
+class UI_LiveStackWidget;
 class UI_MainDlg;
 class WireTable;
 struct DeviceTree_t;
@@ -21,7 +22,8 @@ public:
     MainDlgLiveShare& operator=(const MainDlgLiveShare&) = delete;
 
     // The stack's page; the stack takes it over.
-    QWidget* page() const { return m_pPage; }
+    QWidget* page() const;
+    UI_LiveStackWidget* livePage() const { return m_pPage; }
     bool isBuilt() const;
     void connectPage(WireTable& wiring);
 
@@ -42,5 +44,5 @@ public:
 
 private:
     UI_MainDlg* const m_pWindow;
-    QWidget* m_pPage = nullptr;
+    UI_LiveStackWidget* m_pPage = nullptr;
 };

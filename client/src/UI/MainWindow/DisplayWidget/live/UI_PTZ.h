@@ -49,6 +49,8 @@ public:
     void stopPtzMove();
     // Property changes reach the panel only through setIot.
     void IotPropertiesChanged(const QString& sIotId);
+    // The camera the panel acts on; empty when none.
+    const QString& iotId() const { return m_sIotId; }
 
 signals:
     void sig_PTZControl(bool bStart, QString sIotId, int actionType, int nSpeed);

@@ -663,6 +663,12 @@ UI_Live* UI_SplitDisplay::liveAt(int index) const
     return index >= 0 && index < m_createdList.size() ? m_createdList.at(index) : nullptr;
 }
 
+QString UI_SplitDisplay::focusedIotId() const
+{
+    const UI_Live* focused = focusedLive();
+    return focused ? focused->getLastIotId() : QString();
+}
+
 UI_Live* UI_SplitDisplay::focusedLive() const
 {
     for (UI_Live* live : m_liveList)

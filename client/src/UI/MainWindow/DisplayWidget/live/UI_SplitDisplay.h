@@ -76,6 +76,8 @@ public:
     void UpdateOneClickMasking();
     void showRecordTime(bool bShow);
     int getFocusIndex();
+    // The device bound to the focused window; empty when it shows none or none is focused.
+    QString focusedIotId() const;
     void stopFocusPlay();
 
     int splitCount() const;
