@@ -89,7 +89,7 @@ TEST_F(PersonalJoinTest, logoutAndClosingPutThePopupAway)
     ASSERT_TRUE(uikit::waitFor([&] { return popup()->isVisible(); }));
     m_window.slot_Logout();
     EXPECT_FALSE(popup()->isVisible());
-    EXPECT_EQ(m_signals.names, QStringList({"sig_Logout"}));
+    EXPECT_EQ(m_signals.names, maintest::everyLiveWindowStopped() << "sig_Logout");
 
     m_window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));

@@ -213,7 +213,7 @@ std::vector<DrivenRow> drivenRows()
         {"UI_PersonalCenter::sig_CheckState", "UI_MainDlg::OnCheckState",
          [](QObject* s) { emit centre(s)->sig_CheckState(true); }, {}, {}},
         {"UI_PersonalCenter::sig_Logout", "UI_MainDlg::slot_Logout",
-         [](QObject* s) { emit centre(s)->sig_Logout(); }, {"sig_Logout"}, {}},
+         [](QObject* s) { emit centre(s)->sig_Logout(); }, maintest::everyLiveWindowStopped() << "sig_Logout", {}},
         {"UI_PersonalCenter::sig_ForceExit", "UI_MainDlg::endProcess",
          [](QObject* s) { emit centre(s)->sig_ForceExit(); }, {}, {}, true},
         {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay",
