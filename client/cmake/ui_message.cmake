@@ -8,5 +8,7 @@ file(GLOB ui_message_sources CONFIGURE_DEPENDS
 add_library(ombrel_ui_message STATIC ${ui_message_sources})
 set_target_properties(ombrel_ui_message PROPERTIES AUTOMOC ON AUTOUIC ON)
 target_include_directories(ombrel_ui_message PUBLIC ${OMBREL_CLIENT_SRC})
-target_link_libraries(ombrel_ui_message PUBLIC Qt5::Widgets ombrel_look PRIVATE PkgConfig::GLOG)
+target_link_libraries(ombrel_ui_message
+  PUBLIC Qt5::Widgets ombrel_look ombrel_pictures ombrel_eventmodel ombrel_devicemodel
+  PRIVATE PkgConfig::GLOG)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_ui_message)

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -11,7 +12,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <glog/logging.h>
 
@@ -39,6 +42,17 @@ QSslConfiguration pictureTls()
     return config;
 }
 
+// The picture of a finished body, or a null one for a body too large or undecodable.
+// Any thread.
+QImage decodePicture(const QByteArray& body, QSize targetSize)
+{
+    QString why;
+    const QImage image = ImageLimits::ReadImage(body, &why);
+    if (image.isNull() || !targetSize.isValid())
+        return image;
+    return image.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
 NetworkImageCache* NetworkImageCache::instance()
@@ -58,6 +72,7 @@ NetworkImageCache::NetworkImageCache(Clock clock, QObject* parent, int totalDead
     m_diskCache->setCacheDirectory(folder);
     // The manager takes the cache as its child; both go with this object.
     m_manager.setCache(m_diskCache);
+    m_decoders.setMaxThreadCount(qBound(2, QThread::idealThreadCount() / 2, 4));
 }
 
 NetworkImageCache::~NetworkImageCache() = default;
@@ -139,27 +154,29 @@ void NetworkImageCache::onFinished(QNetworkReply* reply, const Completion& compl
             completion(QPixmap());
         return;
     }
-    const QPixmap picture = decode(reply->readAll(), targetSize);
+    // The job owns copies of what it needs; a watcher that goes with this cache drops the
+    // result of a decode that ends after it.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    const QUrl url = reply->url();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, url, completion, key]() {
+        watcher->deleteLater();
+        onDecoded(watcher->result(), url, completion, key);
+    });
+    watcher->setFuture(QtConcurrent::run(&m_decoders, decodePicture, reply->readAll(), targetSize));
+}
+
+void NetworkImageCache::onDecoded(QImage image, const QUrl& url, const Completion& completion,
+                                  const QString& key)
+{
+    const QPixmap picture = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
     if (picture.isNull()) {
         // The disk copy would be served again, whatever its age, on every later load.
-        m_diskCache->remove(reply->url());
+        m_diskCache->remove(url);
     } else {
         insert(key, picture);
     }
     if (completion)
         completion(picture);
-}
-
-QPixmap NetworkImageCache::decode(const QByteArray& body, QSize targetSize)
-{
-    QString why;
-    const QImage image = ImageLimits::ReadImage(body, &why);
-    if (image.isNull())
-        return QPixmap();
-    QPixmap picture = QPixmap::fromImage(image);
-    if (targetSize.isValid() && !picture.isNull())
-        picture = picture.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return picture;
 }
 
 void NetworkImageCache::insert(const QString& key, const QPixmap& picture)

@@ -2,7 +2,8 @@
 
 // Loads pictures by web address through a memory cache of decoded pictures (at most 100)
 // and Qt's disk cache of the raw answers. GUI thread only: load is called there and every
-// completion runs there, exactly once per call.
+// completion runs there, exactly once per call. Answers are decoded (and scaled) on a small
+// pool of the cache's own, since a full-size picture takes longer than a frame to decode.
 
 #include <functional>
 #include <map>
@@ -13,11 +14,14 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
 
 #include "ImageLimits.h"
 
+class QImage;
 class QNetworkDiskCache;
 class QNetworkReply;
+class QUrl;
 
 class NetworkImageCache final : public QObject {
     Q_OBJECT
@@ -62,14 +66,16 @@ private:
 
     void onFinished(QNetworkReply* reply, const Completion& completion, QSize targetSize,
                     const QString& key);
-    // The picture of a finished body, or a null one for a body too large or undecodable.
-    static QPixmap decode(const QByteArray& body, QSize targetSize);
+    void onDecoded(QImage image, const QUrl& url, const Completion& completion, const QString& key);
     void insert(const QString& key, const QPixmap& picture);
 
     Clock m_clock;
     const int m_nTotalDeadlineMs;
     QNetworkAccessManager m_manager;
     QNetworkDiskCache* m_diskCache = nullptr;
+    // Decodes answers; its destructor waits for the ones still running, whose watchers (the
+    // cache's children) go after it.
+    QThreadPool m_decoders;
     // Guards m_entries; never held while a completion runs.
     mutable std::mutex m_mutex;
     std::map<QString, Entry> m_entries;

@@ -1,0 +1,145 @@
+#include "MessageSession.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include "BL_EventMsg.h"
+#include "BL_IotManage.h"
+#include "IotModel.h"
+#include "ParvexMgr.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
+
+namespace messagetest {
+
+const devicestest::Account kMay{"may@example.com", "May#pass-2024", "acc-may"};
+const char* const kUserId = "u-may";
+
+namespace {
+
+// Short waits, so the refresh of the account takes well under a second.
+const IotRefreshTiming kFast{20, 1500, 150};
+constexpr int kGeneratedDevices = 40;
+
+Json::Value& scenarioEvents()
+{
+    static Json::Value events(Json::objectValue);
+    return events;
+}
+
+bool refreshDevices(std::string* error)
+{
+    // Never freed: completions of its requests may still arrive while the program ends.
+    static BL_IotManage* controller = new BL_IotManage(ParvexMgr::getInstance()->getClient(), kFast);
+    QSignalSpy announced(controller, &BL_IotManage::sig_UpdateDeviceList);
+    controller->UpdateDeviceList();
+    if (!devicestest::waitUntil([&] { return !announced.isEmpty(); }, 60000)) {
+        *error = "no device list announced";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool startSession(std::string* error)
+{
+    static bool started = false;
+    if (started)
+        return true;
+    started = devicestest::startSession(MESSAGE_SCENARIO, error) && devicestest::signIn(kMay, error)
+        && refreshDevices(error);
+    return started;
+}
+
+testsupport::TestCloud& cloud()
+{
+    return devicestest::cloud();
+}
+
+BL_EventMsg& eventController()
+{
+    // Never freed: answers of its queries may still arrive while the program ends.
+    static BL_EventMsg* controller = new BL_EventMsg();
+    return *controller;
+}
+
+void wire(UI_MsgStackWidget& page)
+{
+    BL_EventMsg* controller = &eventController();
+    QObject::connect(&page, &UI_MsgStackWidget::sig_QueryEventMsg, controller, &BL_EventMsg::slot_QueryEventMsg);
+    QObject::connect(&page, &UI_MsgStackWidget::sig_ReadMsg, controller, &BL_EventMsg::slot_ReadEventMsg);
+    QObject::connect(&page, &UI_MsgStackWidget::sig_DeleteMsg, controller, &BL_EventMsg::slot_DeleteEventMsg);
+    QObject::connect(controller, &BL_EventMsg::sig_RefreshEventMsgPage, &page,
+                     &UI_MsgStackWidget::RefreshEventMsgPage, Qt::QueuedConnection);
+}
+
+QString freshDevice()
+{
+    static int next = 0;
+    if (next >= kGeneratedDevices)
+        ADD_FAILURE() << "every generated camera of the scenario is used; raise their count";
+    return QStringLiteral("may-%1").arg(next++, 3, 10, QLatin1Char('0'));
+}
+
+QDateTime noonOf(const QDate& day)
+{
+    return QDateTime(day, QTime(12, 0), QTimeZone(8 * 3600));
+}
+
+std::string isoUtc(const QDateTime& time)
+{
+    return time.toUTC().toString("yyyy-MM-ddThh:mm:ssZ").toStdString();
+}
+
+Json::Value minuteEvents(const QDateTime& newest, const std::string& prefix, int count,
+                         const Json::Value& picture)
+{
+    Json::Value events(Json::arrayValue);
+    for (int i = 0; i < count; ++i) {
+        const QDateTime at = newest.addSecs(-60 * i);
+        Json::Value e;
+        e["eventId"] = prefix + std::to_string(i);
+        e["eventType"] = 1;
+        e["eventTimeUTC"] = isoUtc(at);
+        e["eventDesc"] = "motion";
+        e["eventTime"] = std::to_string(at.toMSecsSinceEpoch());
+        if (!picture.isNull())
+            e["picture"] = picture;
+        events.append(e);
+    }
+    return events;
+}
+
+void setEvents(const QString& iotId, const Json::Value& events)
+{
+    scenarioEvents()[iotId.toStdString()] = events;
+    Json::Value scenario;
+    scenario["events"] = scenarioEvents();
+    cloud().loadScenario(scenario);
+}
+
+QStringList ids(const std::string& prefix, int first, int count)
+{
+    QStringList out;
+    for (int i = first; i < first + count; ++i)
+        out << QString::fromStdString(prefix + std::to_string(i));
+    return out;
+}
+
+QString pictureUrl(const std::string& look, const std::string& size, const std::string& name, int delayMs)
+{
+    std::string path = "/event-pictures/" + look + "/" + size + "/" + name + ".jpg";
+    if (delayMs > 0)
+        path += "?delay_ms=" + std::to_string(delayMs);
+    return QString::fromStdString(cloud().url("media", path));
+}
+
+Json::Value eventQueries()
+{
+    return devicestest::requests("gateway", "/vision/customer/event/query");
+}
+
+}  // namespace messagetest
