@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "BL_EventMsg.h"
+#include "Common/Translate.h"
 #include "MessageSession.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgTips.h"
