@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "BL_EventMsg.h"
+#include "Common/SharedConstants.h"
 #include "Common/Translate.h"
 #include "MessageSession.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
@@ -25,6 +27,19 @@
 #include "UiKit.h"
 
 namespace messagetest {
+
+// Whether a tile's picture label shows the placeholder (the tiles scale it to their size).
+inline bool showsPlaceholder(const QLabel* label)
+{
+    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
+    return !shown.isNull()
+        && shown == QPixmap(IMG_MSG_PIX_ERROR).scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage();
+}
+
+inline QLabel* pictureOf(const UI_MsgView* tile)
+{
+    return uikit::child<QLabel>(tile, "label_Pic");
+}
 
 struct MessagePage {
     UI_MsgStackWidget page;

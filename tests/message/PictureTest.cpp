@@ -29,11 +29,6 @@ QPixmap shown(const QLabel* label)
     return label->pixmap(Qt::ReturnByValue);
 }
 
-bool showsPlaceholder(const QLabel* label)
-{
-    return shown(label).toImage() == QPixmap(IMG_MSG_PIX_ERROR).toImage();
-}
-
 QColor centreOf(const QLabel* label)
 {
     const QImage image = shown(label).toImage();

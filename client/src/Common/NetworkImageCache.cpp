@@ -29,11 +29,10 @@ qint64 systemSeconds()
 
 // The default configuration (the peer is verified) with the installation's CA bundle,
 // when it names one, as the trusted roots.
-QSslConfiguration pictureTls()
+QSslConfiguration pictureTls(const std::string& bundle)
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setProtocol(QSsl::TlsV1_2OrLater);
-    const std::string bundle = deployment::current()->stringOr("tls.ca_bundle", "");
     if (!bundle.empty()) {
         const QList<QSslCertificate> cas = QSslCertificate::fromPath(QString::fromStdString(bundle), QSsl::Pem);
         if (!cas.isEmpty())
@@ -125,7 +124,14 @@ void NetworkImageCache::load(const QString& url, Completion completion, QSize ta
     LOG(INFO) << "SSL library version:" << QSslSocket::sslLibraryVersionString().toStdString();
 
     QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(pictureTls());
+    // Read once per bundle, not on every load: a page of tiles starts fifteen at a time.
+    const std::string bundle = deployment::current()->stringOr("tls.ca_bundle", "");
+    if (!m_bTlsRead || bundle != m_sTlsBundle) {
+        m_tls = pictureTls(bundle);
+        m_sTlsBundle = bundle;
+        m_bTlsRead = true;
+    }
+    request.setSslConfiguration(m_tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_manager.get(request);

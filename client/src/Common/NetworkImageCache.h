@@ -8,11 +8,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
+#include <QSslConfiguration>
 #include <QString>
 #include <QThreadPool>
 
@@ -73,6 +75,10 @@ private:
     const int m_nTotalDeadlineMs;
     QNetworkAccessManager m_manager;
     QNetworkDiskCache* m_diskCache = nullptr;
+    // The TLS settings of picture loads and the CA bundle they were read from.
+    bool m_bTlsRead = false;
+    std::string m_sTlsBundle;
+    QSslConfiguration m_tls;
     // Decodes answers; its destructor waits for the ones still running, whose watchers (the
     // cache's children) go after it.
     QThreadPool m_decoders;

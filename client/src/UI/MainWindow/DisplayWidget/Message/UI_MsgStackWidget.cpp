@@ -88,8 +88,14 @@ UI_MsgStackWidget::UI_MsgStackWidget(QWidget* parent)
 
     connect(ui->widget_Page, &UI_PageWidget::sig_ChangePage, this, &UI_MsgStackWidget::ChangePage);
     connect(ui->widget_Page, &UI_PageWidget::sig_LineChangePage, this, [this](int page) {
+        // Taking the focus ends the field's editing once more; that would only fill the page
+        // just filled a second time.
+        if (m_bTakingFocus)
+            return;
         ChangePage(page);
+        m_bTakingFocus = true;
         setFocus();
+        m_bTakingFocus = false;
     });
     connect(ui->pushButton_ChooseAll, &QPushButton::clicked, this, &UI_MsgStackWidget::slot_ChooseAll);
     connect(ui->pushButton_Read, &QPushButton::clicked, this, &UI_MsgStackWidget::slot_ReadMsg);
@@ -193,8 +199,7 @@ void UI_MsgStackWidget::ChangePage(int page)
         slot_CheckState();
         return;
     }
-    if (m_pMsgTips->isVisible())
-        m_pMsgTips->hide();
+    m_pMsgTips->hide();
 
     const int n = msgs.size();
     const int pages = n / kTilesPerPage + (n % kTilesPerPage != 0 ? 1 : 0);
@@ -240,14 +245,18 @@ void UI_MsgStackWidget::LayoutMsgViews()
                 filler->setMinimumSize(100, 100);
                 cell = filler;
             }
-            m_pGridLayout->addWidget(cell, r, c);
+            // Shown before it joins the grid: showing a child lays its parent out at once,
+            // and fifteen passes over a growing grid would cost more than the fill itself.
             cell->show();
+            m_pGridLayout->addWidget(cell, r, c);
         }
     }
     for (int r = 0; r < kRows; ++r)
         m_pGridLayout->setRowStretch(r, 1);
     for (int c = 0; c < kColumns; ++c)
         m_pGridLayout->setColumnStretch(c, 1);
+    // The tiles take their size now, so a picture the cache already holds is scaled once.
+    m_pGridLayout->activate();
 }
 
 void UI_MsgStackWidget::ClearMsgViews()
@@ -343,6 +352,6 @@ void UI_MsgStackWidget::placeTips()
 void UI_MsgStackWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_pMsgTips->isVisible())
+    if (!m_pMsgTips->isHidden())
         placeTips();
 }

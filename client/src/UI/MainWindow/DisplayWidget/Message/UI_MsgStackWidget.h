@@ -96,6 +96,8 @@ private:
     UI_MsgTips* m_pMsgTips = nullptr;
     UI_DeleteMsgWidget* m_pDeleteMsgWidget = nullptr;
     QGridLayout* m_pGridLayout = nullptr;
+    // Set while the page takes the focus from the page field after a typed number.
+    bool m_bTakingFocus = false;
     // Unblocks the refresh button 500 ms after a click.
     QTimer* m_pFreshTimer = nullptr;
 };

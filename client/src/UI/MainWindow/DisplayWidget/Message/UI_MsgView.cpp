@@ -1,6 +1,7 @@
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgView.h"
 
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QPointer>
 
 #include <glog/logging.h>
@@ -36,8 +37,7 @@ UI_MsgView::~UI_MsgView()
 
 void UI_MsgView::SetMsgInfo(QString sPicUrl, QString sTitle, QString sTime, bool bRead, QString sEventId)
 {
-    m_picture = QPixmap();
-    ui->label_Pic->setPixmap(QPixmap(IMG_MSG_PIX_ERROR));
+    showPicture(placeholder(), true);
     const quint64 nLoad = ++m_nLoad;
     QPointer<UI_MsgView> self(this);
     NetworkImageCache::instance()->load(
@@ -47,12 +47,10 @@ void UI_MsgView::SetMsgInfo(QString sPicUrl, QString sTitle, QString sTime, bool
                 LOG(INFO) << "NetworkImageCache::instance()->load ERROR. setPixmap(PixErrorIcon).";
             if (self.isNull() || self->m_nLoad != nLoad)
                 return;
-            if (picture.isNull()) {
-                self->ui->label_Pic->setPixmap(QPixmap(IMG_MSG_PIX_ERROR));
-                return;
-            }
-            self->m_picture = picture;
-            self->showPicture();
+            if (picture.isNull())
+                self->showPicture(placeholder(), true);
+            else
+                self->showPicture(picture, false);
         },
         QSize());
     ui->label_Pic->setScaledContents(true);
@@ -93,11 +91,43 @@ void UI_MsgView::mousePressEvent(QMouseEvent* event)
 void UI_MsgView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_picture.isNull())
-        showPicture();
+    fitPicture();
 }
 
-void UI_MsgView::showPicture()
+void UI_MsgView::showPicture(const QPixmap& picture, bool bPlaceholder)
 {
-    ui->label_Pic->setPixmap(m_picture.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+    m_picture = picture;
+    m_bPlaceholder = bPlaceholder;
+    m_shownSize = QSize();
+    fitPicture();
+}
+
+void UI_MsgView::fitPicture()
+{
+    // The placeholder has the cameras' 16:9 shape and is scaled like a thumbnail, so a
+    // thumbnail that arrives takes the room the placeholder took and the page is not laid
+    // out again. Every layout pass resizes the tiles: one whose picture would come out at
+    // the same size keeps the one it shows.
+    const QSize target = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    if (m_picture.isNull() || target == m_shownSize)
+        return;
+    m_shownSize = target;
+    ui->label_Pic->setPixmap(m_bPlaceholder ? placeholder(target)
+                                            : m_picture.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+QPixmap UI_MsgView::placeholder(QSize size)
+{
+    // Decoded and scaled once per size: every fill shows it on up to fifteen tiles, all of
+    // one size.
+    const QString key = size.isValid() ? QStringLiteral("%1@%2x%3").arg(IMG_MSG_PIX_ERROR).arg(size.width()).arg(size.height())
+                                       : IMG_MSG_PIX_ERROR;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture.load(IMG_MSG_PIX_ERROR);
+    if (size.isValid())
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }

@@ -21,7 +21,8 @@ public:
     ~UI_MsgView() override;
 
     // Shows the placeholder picture until the thumbnail has come from the image cache (it
-    // stays for an empty, failing or non-web address). The title and time are plain text.
+    // stays for an empty, failing or non-web address); either fills the tile's width. The
+    // title and time are plain text.
     void SetMsgInfo(QString sPicUrl, QString sTitle, QString sTime, bool bRead, QString sEventId);
     bool IsChecked() const;
     // Emits nothing.
@@ -40,14 +41,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The loaded thumbnail scaled to the tile as it is now.
-    void showPicture();
+    // Shows the placeholder or the thumbnail, scaled to fit the tile.
+    void showPicture(const QPixmap& picture, bool bPlaceholder);
+    // Scales the picture shown to the tile as it is now.
+    void fitPicture();
+    // The placeholder picture, at its own size or scaled to `size`.
+    static QPixmap placeholder(QSize size = QSize());
 
     Ui::UI_MsgView* ui = nullptr;
     QString m_sEventId;
-    // The thumbnail at its own size, kept so the tile can scale it again once the page has
-    // laid it out: a cached picture arrives before the tile has its size.
+    // The placeholder or the thumbnail at its own size, kept so the tile can scale it again
+    // once the page has laid it out: a cached picture arrives before the tile has its size.
     QPixmap m_picture;
+    bool m_bPlaceholder = true;
+    QSize m_shownSize;
     // Counts SetMsgInfo calls; only the latest call's picture is shown.
     quint64 m_nLoad = 0;
 };

@@ -1,0 +1,133 @@
+// The alarm-message page in the gallery (message/), filled from real answers of this
+// folder's scenario against a private test cloud: no device, an empty day, a full page of
+// served pictures with read and unread messages, a placeholder, a markup name and long
+// alarm names, a short last page, everything selected and the delete confirmation.
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <QPushButton>
+
+#include <glog/logging.h>
+
+#include "Common/SharedConstants.h"
+#include "Gallery.h"
+#include "PageFixture.h"
+
+using namespace messagetest;
+
+namespace {
+
+// The page at the size it has in a 1600 x 900 main window.
+constexpr int kPageWidth = 1338;
+constexpr int kPageHeight = 813;
+
+bool started()
+{
+    // The session logs every answer; the gallery prints only warnings and worse.
+    FLAGS_minloglevel = std::max(FLAGS_minloglevel, int(google::GLOG_WARNING));
+    std::string error;
+    if (!startSession(&error)) {
+        std::printf("message gallery: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Twenty messages of every listed alarm type, newest first: pattern pictures, one without a
+// picture and one whose picture is missing.
+Json::Value fullDay(const QDate& day)
+{
+    Json::Value events = minuteEvents(noonOf(day), "g", 20, Json::Value("pattern0"));
+    const int types[] = {1, 6, 7, 4, 5, 3, 2, 11, 10003, 11018};
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
+        events[i]["eventType"] = types[i % 10];
+        events[i]["picture"] = "pattern" + std::to_string(i % 8);
+    }
+    for (const auto& [index, how] : {std::pair<int, const char*>{3, "empty"}, {8, "missing"}}) {
+        Json::Value picture;
+        picture["look"] = "pattern1";
+        picture["thumb"] = how;
+        events[index]["picture"] = picture;
+    }
+    return events;
+}
+
+// Every tile shown has its picture, but for the two messages that have none to show.
+void awaitPictures(MessagePage& m)
+{
+    uikit::waitFor(
+        [&] {
+            for (int k = 0; k < 15; ++k) {
+                UI_MsgView* tile = m.tile(k);
+                if (!tile || tile->GetEventId() == "g3" || tile->GetEventId() == "g8")
+                    continue;
+                if (showsPlaceholder(pictureOf(tile)))
+                    return false;
+            }
+            return true;
+        },
+        15000);
+}
+
+QImage pageWith(const QString& iotId, const std::function<Json::Value(const QDate&)>& events,
+                const std::function<void(MessagePage&)>& act)
+{
+    if (!started())
+        return QImage();
+    MessagePage m;
+    m.page.resize(kPageWidth, kPageHeight);
+    if (!iotId.isEmpty()) {
+        setEvents(iotId, events ? events(m.day()) : Json::Value(Json::arrayValue));
+        if (!m.choose(iotId))
+            return QImage();
+        if (act)
+            act(m);
+        awaitPictures(m);
+    }
+    return gallery::shot(m.page, 150);
+}
+
+QImage confirmation()
+{
+    if (!started())
+        return QImage();
+    MessagePage m;
+    m.page.setGeometry(200, 100, kPageWidth, kPageHeight);
+    setEvents("may-yard", fullDay(m.day()));
+    if (!m.choose("may-yard"))
+        return QImage();
+    m.check(0);
+    m.check(2);
+    awaitPictures(m);
+    uikit::click(m.button("pushButton_Delete"));
+    QWidget* popup = uikit::shownWindow("UI_DeleteMsgWidget");
+    if (!popup)
+        return QImage();
+    // Over the middle of the page, where a window system would put it.
+    popup->move(m.page.frameGeometry().center() - popup->rect().center());
+    uikit::settle(150);
+    return uikit::grabScreen(m.page.frameGeometry());
+}
+
+void readTwo(MessagePage& m)
+{
+    m.check(1);
+    m.check(4);
+    uikit::click(m.button("pushButton_Read"));
+}
+
+const int registered = gallery::add({
+    {"message", "no_device", [] { return pageWith(QString(), nullptr, nullptr); }},
+    {"message", "empty_day", [] { return pageWith("may-000", nullptr, nullptr); }},
+    {"message", "page_full", [] { return pageWith("may-lab", fullDay, readTwo); }},
+    {"message", "page_long_name", [] { return pageWith("may-dock", fullDay, nullptr); }},
+    {"message", "page_short_last",
+     [] { return pageWith("may-yard", fullDay, [](MessagePage& m) { m.right(); }); }},
+    {"message", "all_selected",
+     [] { return pageWith("may-yard", fullDay, [](MessagePage& m) { uikit::click(m.chooseAll()); }); }},
+    {"message", "delete_confirmation", confirmation},
+});
+
+}  // namespace
