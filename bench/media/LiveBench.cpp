@@ -5,16 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
 
+#include "MediaSetup.h"
 #include "TestCloud.h"
-#include "deployment/Deployment.h"
 #include "zymedia/ZyMedia.h"
 
 namespace {
@@ -40,26 +38,6 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long rssKb()
-{
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-int threads()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(dir))
-            n += e->d_name[0] != '.';
-        closedir(dir);
-    }
-    return n;
-}
-
 int percentile(std::vector<int> values, double p)
 {
     if (values.empty())
@@ -71,8 +49,8 @@ int percentile(std::vector<int> values, double p)
 
 void runSize(int stream, const char* label, int players, int seconds)
 {
-    const long rssBefore = rssKb();
-    const int threadsBefore = threads();
+    const long rssBefore = testsupport::residentKb();
+    const int threadsBefore = testsupport::threadCount();
     std::vector<std::unique_ptr<Counter>> counters;
     std::vector<IZyLivePlayer*> live;
     for (int i = 0; i < players; ++i) {
@@ -100,8 +78,8 @@ void runSize(int stream, const char* label, int players, int seconds)
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const double cpu = cpuSeconds() - cpuStart;
-    const long rssDuring = rssKb();
-    const int threadsDuring = threads();
+    const long rssDuring = testsupport::residentKb();
+    const int threadsDuring = testsupport::threadCount();
     double total = 0;
     double lowest = 1e9;
     std::vector<int> firstFrames;
@@ -139,18 +117,11 @@ int main(int argc, char** argv)
     int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
     int players = argc > 2 ? std::atoi(argv[2]) : 25;
     std::string error;
-    auto cloud = testsupport::TestCloud::start(&error);
+    auto cloud = testsupport::startMediaCloud(&error);
     if (!cloud) {
         std::fprintf(stderr, "test cloud: %s\n", error.c_str());
         return 1;
     }
-    cloud->useAsDeployment();
-    cloud->control("/control/media/prepare");
-    auto settings = deployment::current();
-    ZyMediaConfig config;
-    config.liveTemplate = settings->string("media.live");
-    config.caFile = settings->string("tls.ca_bundle");
-    zyMediaConfigure(config);
     runSize(1, "smooth stream (640x360)", players, seconds);
     runSize(0, "high-definition stream (1280x720)", players, seconds);
     return 0;

@@ -87,11 +87,8 @@ bool suspendSink(bool suspended)
 TEST(AudioSlowSink, picturesKeepTheirRateWhileTheSinkIsSuspendedAndSoundRecoversAfter)
 {
     std::string error;
-    auto cloud = testsupport::TestCloud::start(&error);
+    auto cloud = testsupport::startMediaCloud(&error);
     ASSERT_TRUE(cloud) << error;
-    cloud->useAsDeployment();
-    cloud->control("/control/media/prepare");
-    testsupport::configureMedia(*cloud);
 
     LiveSound sound;
     IZyLivePlayer* player = createZyLivePlayer();
@@ -99,10 +96,17 @@ TEST(AudioSlowSink, picturesKeepTheirRateWhileTheSinkIsSuspendedAndSoundRecovers
     player->setExternalRender(true, true, &sound, 0);
     player->setDataSource("cam01", 1);
     ASSERT_EQ(player->start(), 0);
-    // Past the start-up burst, with sound flowing.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const auto playing = Clock::now();
-    ASSERT_GT(sound.writesBetween(playing - std::chrono::seconds(1), playing, true), 10);
+    // Past the start-up burst and the sink's own start, with sound flowing: more than ten
+    // buffers taken within the last second.
+    const auto started = Clock::now();
+    auto flowing = [&] {
+        const auto now = Clock::now();
+        return now - started > std::chrono::seconds(2)
+               && sound.writesBetween(now - std::chrono::seconds(1), now, true) > 10;
+    };
+    while (!flowing() && Clock::now() - started < std::chrono::seconds(15))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(flowing()) << "no sound flows";
 
     ASSERT_TRUE(suspendSink(true));
     const auto suspended = Clock::now();

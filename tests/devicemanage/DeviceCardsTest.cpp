@@ -154,7 +154,8 @@ TEST(DeviceCards, aRefreshUnderWayShowsTheNamesAndStatesOfThePagesOwnList)
     LanguageScope scope("en-US");
     PageUnderTest p;
     p.takeModelList();
-    // The list answer is held back: the refresh has emptied the model and waits for it.
+    // The list answer is held back while the refresh builds its new list; whatever the
+    // model answers meanwhile, the cards show the page's own nodes.
     Json::Value slow;
     slow["listener"] = "gateway";
     slow["path"] = "/uc/listBindingByAccount";
@@ -165,7 +166,6 @@ TEST(DeviceCards, aRefreshUnderWayShowsTheNamesAndStatesOfThePagesOwnList)
     BL_IotManage& controller = deviceController();
     QSignalSpy announced(&controller, &BL_IotManage::sig_UpdateDeviceList);
     controller.UpdateDeviceList();
-    ASSERT_TRUE(IotModel::getInstance()->GetDeviceList().isEmpty());
     p.page.ShowPage(1);
     EXPECT_EQ(viewOf(p.card(3)).name, "Office NVR");
     EXPECT_EQ(viewOf(p.card(3)).uuid, "UID: StoreNVR");

@@ -38,9 +38,11 @@ char* g_argv[] = {g_arg0, nullptr};
 bool startSession(const std::string& scenarioPath, std::string* error)
 {
     g_shared = new Shared;
-    g_shared->home = std::make_unique<testsupport::TempHome>();
-    if (QCoreApplication::instance() == nullptr)
+    // A widget program brings its own home and application.
+    if (QCoreApplication::instance() == nullptr) {
+        g_shared->home = std::make_unique<testsupport::TempHome>();
         g_shared->app = std::make_unique<QCoreApplication>(g_argc, g_argv);
+    }
     g_shared->cloud = testsupport::TestCloud::start(error);
     if (!g_shared->cloud)
         return false;
@@ -104,6 +106,39 @@ Json::Value requests(const std::string& listener, const std::string& path)
         out.append(entry);
     }
     return out;
+}
+
+void delayAnswers(const char* listener, const char* path, int delayMs, int times)
+{
+    Json::Value slow;
+    slow["listener"] = listener;
+    slow["path"] = path;
+    slow["action"] = "pass";
+    slow["delay_ms"] = delayMs;
+    slow["times"] = times;
+    cloud().script(slow);
+}
+
+void refuseGateway(const char* path, int code, int times)
+{
+    Json::Value refusal;
+    refusal["path"] = path;
+    refusal["code"] = code;
+    refusal["message"] = "refused by the test";
+    refusal["times"] = times;
+    cloud().control("/control/gateway/answer", refusal);
+}
+
+void failHttp(const char* listener, const char* path, int status, int times)
+{
+    Json::Value broken;
+    broken["listener"] = listener;
+    broken["path"] = path;
+    broken["action"] = "respond";
+    broken["status"] = status;
+    broken["body"] = "failed by the test";
+    broken["times"] = times;
+    cloud().script(broken);
 }
 
 }  // namespace devicestest

@@ -1,10 +1,10 @@
 #pragma once
 
 // The shared set-up of the device programs that talk to the test cloud (tests and the
-// benchmark): a temporary home, a Qt application object, one private test cloud with a
-// device scenario used as the deployment, the SDK platform object with its key and secret,
-// and the transfer loop running. signIn then signs one of the scenario's accounts in on
-// both servers.
+// benchmarks): a temporary home and a Qt application object (unless the program made its
+// own), one private test cloud with a device scenario used as the deployment, the SDK
+// platform object with its key and secret, and the transfer loop running. signIn then
+// signs one of the scenario's accounts in on both servers.
 
 #include <string>
 
@@ -38,5 +38,12 @@ using testsupport::waitUntil;
 // Logged requests of a listener and path, oldest first; a gateway body is parsed into
 // "json", an account-server query string into "params".
 Json::Value requests(const std::string& listener, const std::string& path);
+
+// The next `times` answers of a listener's path held back by delayMs, then answered as usual.
+void delayAnswers(const char* listener, const char* path, int delayMs, int times);
+// The next `times` verified gateway requests to the path answered with that error code.
+void refuseGateway(const char* path, int code, int times);
+// The next `times` requests of a listener's path answered with that HTTP status.
+void failHttp(const char* listener, const char* path, int status, int times);
 
 }  // namespace devicestest

@@ -194,6 +194,52 @@ TEST_F(IotModelTest, writersOfAnEndedGenerationChangeNothing)
     EXPECT_EQ(model.GetDeviceList().size(), 1);
 }
 
+TEST_F(IotModelTest, aRefreshBuildsBesideTheShownListUntilPublished)
+{
+    model.AddDevice(device("old", "Camera", "Door"));
+    model.AddDevice(device("both", "Camera", "Hall"));
+
+    const quint64 gen = model.BeginDeviceList();
+    ASSERT_TRUE(model.AddDevices(gen, {device("both", "Camera", "Hall"), device("new", "Camera", "Yard")}));
+    // Lookups answer from the shown list; the refresh reads and writes its own.
+    EXPECT_EQ(ids(model.GetDeviceList()), QStringList({"old", "both"}));
+    EXPECT_EQ(ids(model.GetWorkingList()), QStringList({"both", "new"}));
+    EXPECT_EQ(model.GetDeviceInfo("old").sIotId, "old");
+    EXPECT_TRUE(model.GetDeviceInfo("new").sIotId.isEmpty());
+    // A push reaches both lists; a refresh's own status answer only its list.
+    model.SetDeviceStatus("both", 3, 7);
+    EXPECT_TRUE(model.SetDeviceStatus(gen, "new", 3, 8));
+    EXPECT_EQ(model.GetDeviceInfo("both").nStatus, 3);
+
+    EXPECT_TRUE(model.PublishDeviceList(gen));
+    EXPECT_FALSE(model.PublishDeviceList(gen));
+    EXPECT_EQ(ids(model.GetDeviceList()), QStringList({"both", "new"}));
+    EXPECT_EQ(model.GetDeviceInfo("both").nStatus, 3);
+    EXPECT_EQ(model.GetDeviceInfo("new").nStatusTime, 8);
+    EXPECT_TRUE(model.GetDeviceInfo("old").sIotId.isEmpty());
+}
+
+TEST_F(IotModelTest, aDiscardedRefreshLeavesTheShownListAndDropsItsLateAnswers)
+{
+    model.AddDevice(device("kept", "Camera", "Door"));
+    const quint64 gen = model.BeginDeviceList();
+    ASSERT_TRUE(model.AddDevices(gen, {device("lost", "Camera", "Yard")}));
+    model.DiscardDeviceList(gen);
+    EXPECT_FALSE(model.AddDevices(gen, {device("late", "Camera", "Gate")}));
+    EXPECT_FALSE(model.SetDeviceStatus(gen, "kept", 3, 1));
+    EXPECT_FALSE(model.PublishDeviceList(gen));
+    EXPECT_EQ(ids(model.GetDeviceList()), QStringList({"kept"}));
+    EXPECT_EQ(model.GetDeviceInfo("kept").nStatus, 1);
+
+    // A sign-out in the middle of a refresh empties both lists and ends the refresh.
+    const quint64 next = model.BeginDeviceList();
+    ASSERT_TRUE(model.AddDevices(next, {device("other", "Camera", "Gate")}));
+    model.ClearDeviceList();
+    EXPECT_FALSE(model.PublishDeviceList(next));
+    EXPECT_TRUE(model.GetDeviceList().isEmpty());
+    EXPECT_TRUE(model.GetWorkingList().isEmpty());
+}
+
 TEST_F(IotModelTest, channelHiddenTouchesOnlyTheNamedRecorder)
 {
     model.AddDevice(recorder("nvrA", {"a1", "a2"}));
@@ -343,11 +389,16 @@ TEST_F(IotModelTest, dualLensModelsAndKinds)
         {"lone", true, false, false, {"lone"}},
         {"unknown", false, false, false, {"unknown"}},
     };
+    // A second record of the lens id after its first: the first one decides, for all.
+    Iot_DeviceInfo shadow = device("lens1", "Camera", "Shadow", "pkPlain");
+    model.AddDevice(shadow);
+    const QSet<QString> lensIds = model.GetDualLensIotIds();
     for (const Row& row : rows) {
         EXPECT_EQ(model.IsDualLensModelA(row.id), row.a) << row.id;
         EXPECT_EQ(model.IsDualLensModelB(row.id), row.b) << row.id;
         EXPECT_EQ(model.IsNvrSubDevice(row.id), row.nvrSub) << row.id;
         EXPECT_EQ(model.GetLensIotIds(row.id), row.lenses) << row.id;
+        EXPECT_EQ(lensIds.contains(row.id), row.a || row.b) << row.id;
     }
     EXPECT_EQ(model.GetDeviceShowName("lens1"), "Porch-PT Lens");
     EXPECT_EQ(model.GetDeviceShowName("lens2"), "Porch-Fixed Lens");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -60,29 +61,6 @@ std::map<std::string, int> countByValue(const Json::Value& entries, const std::f
     for (const Json::Value& e : entries)
         ++out[key(e)];
     return out;
-}
-
-// The next `times` answers of a gateway path held back by delayMs, then answered normally.
-void delayGateway(const char* path, int delayMs, int times)
-{
-    Json::Value slow;
-    slow["listener"] = "gateway";
-    slow["path"] = path;
-    slow["action"] = "pass";
-    slow["delay_ms"] = delayMs;
-    slow["times"] = times;
-    cloud().script(slow);
-}
-
-// The next `times` verified requests to a gateway path answered with an error code.
-void refuseGateway(const char* path, int code, int times)
-{
-    Json::Value refusal;
-    refusal["path"] = path;
-    refusal["code"] = code;
-    refusal["message"] = "refused by the test";
-    refusal["times"] = times;
-    cloud().control("/control/gateway/answer", refusal);
 }
 
 class IotRefreshTest : public ::testing::Test {
@@ -397,7 +375,7 @@ TEST_F(IotRefreshTest, listAnswerAfterLogoutIsDropped)
 {
     signInOnce(kAnn);
     auto bl = controller();
-    delayGateway(kList, 400, 1);
+    delayAnswers("gateway", kList, 400, 1);
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
     bl->UpdateDeviceList();
     ASSERT_TRUE(waitUntil([] { return requests("gateway", kList).size() == 1; }, 5000));
@@ -415,12 +393,13 @@ TEST_F(IotRefreshTest, listAnswerAfterLogoutIsDropped)
 TEST_F(IotRefreshTest, lateListAnswerOfAnEarlierRefreshAddsNothingToTheNewerOne)
 {
     signInOnce(kAnn);
-    // A cap of 5 ticks ends the first refresh long before its list answer comes.
+    // A cap of 5 ticks ends the first refresh long before its list answer comes: no list
+    // within the wait, so nothing is announced.
     auto bl = controller(IotRefreshTiming{20, 5, 50});
-    delayGateway(kList, 1200, 1);
+    delayAnswers("gateway", kList, 1200, 1);
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
     bl->UpdateDeviceList();
-    ASSERT_TRUE(announced.wait(5000));
+    EXPECT_FALSE(announced.wait(600));
     EXPECT_TRUE(model()->GetDeviceList().isEmpty());
 
     auto settled = controller();  // normal cap for the second refresh
@@ -434,18 +413,63 @@ TEST_F(IotRefreshTest, lateListAnswerOfAnEarlierRefreshAddsNothingToTheNewerOne)
     EXPECT_EQ(requests("gateway", kStatus).size(), 15u);
 }
 
-TEST_F(IotRefreshTest, refusedListAnnouncesAnEmptyListAndFreesTheController)
+TEST_F(IotRefreshTest, failedOrRefusedListKeepsTheLastListAnnouncesNothingAndFreesTheController)
+{
+    signInOnce(kAnn);
+    // A cap of 800 ms: an announcement, had there been one, would follow by 950 ms.
+    auto bl = controller(IotRefreshTiming{20, 40, 150});
+    refreshAndSettle(*bl, 23);
+    const QStringList before = topLevelIds();
+    ASSERT_EQ(before.size(), 7);
+
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+    } faults[] = {
+        {"refused request", [] { refuseGateway(kList, 460, 1); }},
+        {"refused token", [] { refuseGateway(kList, 401, 1); }},
+        {"HTTP 500", [] { failHttp("gateway", kList, 500, 1); }},
+    };
+    QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.what);
+        cloud().clearRequests();
+        f.fault();
+        bl->UpdateDeviceList();
+        ASSERT_TRUE(waitUntil([] { return requests("gateway", kList).size() == 1; }, 5000));
+        EXPECT_FALSE(announced.wait(1200));
+        EXPECT_EQ(topLevelIds(), before);
+        EXPECT_EQ(subIds("nvr-own"), QStringList({"nvr-own-c1", "nvr-own-c2", "nvr-own-c5", "nvr-own-c12"}));
+        EXPECT_EQ(requests("gateway", kStatus).size(), 0u);
+    }
+    // The controller is free again, and a good answer replaces the list.
+    bl->UpdateDeviceList();
+    ASSERT_TRUE(announced.wait(15000));
+    EXPECT_EQ(topLevelIds(), before);
+}
+
+TEST_F(IotRefreshTest, lookupsAnswerFromTheLastListWhileARefreshFills)
 {
     signInOnce(kAnn);
     auto bl = controller();
-    refuseGateway(kList, 460, 1);
+    refreshAndSettle(*bl, 23);
+    delayAnswers("gateway", kList, 700, 1);
     QSignalSpy announced(bl.get(), &BL_IotManage::sig_UpdateDeviceList);
+    const auto expectTheLastList = [&] {
+        EXPECT_TRUE(announced.isEmpty());
+        EXPECT_EQ(topLevelIds().size(), 7);
+        EXPECT_EQ(model()->GetDeviceInfo("cam-off").nStatus, 3);
+        EXPECT_EQ(model()->GetDeviceInfo("nvr-own-c12").sParentIotId, "nvr-own");
+        EXPECT_EQ(model()->GetDeviceShowName("duo-l1"), "Porch-PT Lens");
+    };
     bl->UpdateDeviceList();
-    ASSERT_TRUE(announced.wait(5000));
-    EXPECT_TRUE(model()->GetDeviceList().isEmpty());
-    bl->UpdateDeviceList();
+    expectTheLastList();  // the list answer is still on its way
+    ASSERT_TRUE(waitUntil([] { return requests("gateway", kProps).size() >= 1; }, 5000));
+    expectTheLastList();  // the properties are coming in
     ASSERT_TRUE(announced.wait(15000));
     EXPECT_EQ(topLevelIds().size(), 7);
+    EXPECT_EQ(subIds("nvr-own"), QStringList({"nvr-own-c1", "nvr-own-c2", "nvr-own-c5", "nvr-own-c12"}));
+    EXPECT_TRUE(waitUntil([] { return model()->GetDeviceInfo("nvr-own-c2").bHide; }, 5000));
 }
 
 TEST_F(IotRefreshTest, propertiesThatNeverComeHoldTheWaitToItsCap)

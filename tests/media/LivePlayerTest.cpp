@@ -79,7 +79,7 @@ TEST_F(LivePlayerTest, framePlanesEqualAnIndependentDecodeOfTheClip)
     const int w = 640, h = 360;
     const size_t frameBytes = static_cast<size_t>(w) * h * 3 / 2;
     std::string raw = tempPath("live-smooth.yuv");
-    ASSERT_FALSE(run("ffmpeg -v error -y -i '" + mediaFile("live-smooth.flv") + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw
+    ASSERT_FALSE(run("ffmpeg -v error -y -i '" + mediaFile(mediaInfo()["live_clips"]["cam03"]["1"].asString()) + "' -an -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + raw
                      + "' && echo ok")
                      .empty());
     std::ifstream in(raw, std::ios::binary);

@@ -18,7 +18,6 @@ namespace mediatest {
 
 namespace {
 
-std::unique_ptr<testsupport::TestCloud> g_cloud;
 Json::Value g_info;
 std::string g_tempDir;
 
@@ -26,28 +25,13 @@ std::string g_tempDir;
 
 testsupport::TestCloud& cloud()
 {
-    if (!g_cloud) {
-        std::string error;
-        g_cloud = testsupport::TestCloud::start(&error);
-        if (!g_cloud) {
-            ADD_FAILURE() << "test cloud: " << error;
-            std::abort();
-        }
-        g_cloud->useAsDeployment();
-        // Making the media takes a few seconds the first time in a build tree.
-        g_info = g_cloud->control("/control/media/prepare");
-        if (!g_info.isObject() || !g_info.isMember("dir")) {
-            ADD_FAILURE() << "the test cloud could not make its media";
-            std::abort();
-        }
-        std::atexit([] { g_cloud.reset(); });
-    }
-    return *g_cloud;
+    return testsupport::programMediaCloud();
 }
 
 const Json::Value& mediaInfo()
 {
-    cloud();
+    if (g_info.isNull())
+        g_info = cloud().controlGet("/control/media/info");
     return g_info;
 }
 
@@ -82,26 +66,6 @@ int closedPort()
 std::string run(const std::string& command)
 {
     return testsupport::commandOutput(command);
-}
-
-Probe probe(const std::string& path)
-{
-    Probe result;
-    std::istringstream streams(run("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '"
-                                   + path + "'"));
-    for (std::string line; std::getline(streams, line);) {
-        std::string codec = line.substr(0, line.find(','));
-        result.codecs.push_back(codec);
-        int w = 0;
-        int h = 0;
-        if (std::sscanf(line.c_str() + codec.size(), ",%d,%d", &w, &h) == 2) {
-            result.width = w;
-            result.height = h;
-        }
-    }
-    result.duration = std::atof(
-        run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'").c_str());
-    return result;
 }
 
 std::string tempPath(const std::string& name)
@@ -251,17 +215,6 @@ void Events::clear()
     order.clear();
     firstFrameMs = -1;
     completions = 0;
-}
-
-int threadCount()
-{
-    int n = 0;
-    if (DIR* dir = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(dir))
-            n += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return n;
 }
 
 }  // namespace mediatest

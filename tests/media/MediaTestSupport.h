@@ -10,6 +10,7 @@
 
 #include <json/json.h>
 
+#include "MediaSetup.h"
 #include "TestCloud.h"
 #include "zymedia/ZyMedia.h"
 
@@ -30,14 +31,9 @@ int closedPort();
 
 // Runs a command; its standard output, or empty on failure.
 std::string run(const std::string& command);
-// ffprobe's "codec_name,width,height" lines and the container duration of a file.
-struct Probe {
-    std::vector<std::string> codecs;
-    int width = 0;
-    int height = 0;
-    double duration = 0;
-};
-Probe probe(const std::string& path);
+// ffprobe's view of a file (testsupport::probe).
+using testsupport::Probe;
+using testsupport::probe;
 std::string tempPath(const std::string& name);
 
 // Everything a player reports, in order, for checks from the test thread. Handlers may be
@@ -96,6 +92,6 @@ private:
     std::condition_variable m_changed;
 };
 
-int threadCount();
+using testsupport::threadCount;
 
 }  // namespace mediatest

@@ -89,6 +89,24 @@ TEST(RenderViewMgr, liveResetLeavesTheOldViewToTheEventLoopAndTheOthersDeleteAtO
     EXPECT_TRUE(oldMessage.isNull());
 }
 
+TEST(RenderViewMgr, aPageDestroyedWithBorrowedViewsLeavesTheirSlotsEmpty)
+{
+    manager()->ResetLiveView(11);
+    manager()->ResetPlaybackView(0);
+    {
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        layout->addWidget(manager()->GetLiveView(11));
+        layout->addWidget(manager()->GetPlaybackView(0));
+    }
+    EXPECT_EQ(manager()->GetLiveView(11), nullptr);
+    EXPECT_EQ(manager()->GetPlaybackView(0), nullptr);
+    manager()->ResetLiveView(11);
+    manager()->ResetPlaybackView(0);
+    EXPECT_NE(manager()->GetLiveView(11), nullptr);
+    EXPECT_NE(manager()->GetPlaybackView(0), nullptr);
+}
+
 TEST(RenderViewMgr, fiftyResetsWhilePicturesArriveLeaveNoViewBehind)
 {
     QWidget page;

@@ -74,11 +74,8 @@ protected:
     static void SetUpTestSuite()
     {
         std::string error;
-        g_cloud = testsupport::TestCloud::start(&error);
+        g_cloud = testsupport::startMediaCloud(&error);
         ASSERT_TRUE(g_cloud) << error;
-        g_cloud->useAsDeployment();
-        g_cloud->control("/control/media/prepare");
-        testsupport::configureMedia(*g_cloud);
     }
     static void TearDownTestSuite() { g_cloud.reset(); }
 };
@@ -141,8 +138,9 @@ TEST_F(RenderStream, picturesFromTheCloudShowTheFormulaOfTheirOwnBytes)
         // The tolerance tells the faults apart: each would be off at many points.
         EXPECT_GT(compare(drawn, picture, swapped).off, seen.points / 2) << "U and V swapped";
         EXPECT_GT(compare(drawn, picture, vAtU).off, seen.points / 2) << "V read at U's offset";
-        if (row.patterned)
+        if (row.patterned) {
             EXPECT_GT(compare(drawn, picture, flipped).off, seen.points / 10) << "upside down";
+        }
         EXPECT_EQ(flag.errors.load(), 0);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,67 @@ TEST(DayLightUtilsTest, windowFollowsTheCalendarRowsOfTheMonth)
     };
     for (const Row& row : rows)
         EXPECT_EQ(DayLightUtils::IsInDaylightTime(row.time, row.start, row.end), row.inside) << row.what;
+}
+
+TEST(DayLightUtilsTest, transitionOfAGivenYearIsBuiltInTheDeviceZone)
+{
+    // The instant must not depend on the computer's zone: a US rule's 02:00 lies in New
+    // York's own spring gap, and Sydney's rules fall in its own changes.
+    struct Row {
+        const char* rule;
+        int year;
+        int offsetHours;
+        QDate date;
+        int hour;
+    };
+    const Row rows[] = {
+        {"M3.2.0/2", 2024, -5, QDate(2024, 3, 10), 2},
+        {"M11.1.0/2", 2024, -5, QDate(2024, 11, 3), 2},
+        {"M3.2.0/2", 2023, -5, QDate(2023, 3, 12), 2},
+        {"M10.1.0/2", 2024, 10, QDate(2024, 10, 6), 2},
+        {"M4.1.0/3", 2024, 10, QDate(2024, 4, 7), 3},
+        {"M2.5.4/0", 2024, 0, QDate(2024, 2, 29), 0},  // a fifth Thursday in the leap February
+        {"M2.5.4/0", 2023, 0, QDate(2023, 2, 23), 0},  // none: the last one
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.rule) + " " + std::to_string(row.year));
+        const QTimeZone zone(row.offsetHours * 3600);
+        const QDateTime answer = DayLightUtils::GetDstTransitionTime(row.rule, row.year, zone);
+        ASSERT_TRUE(answer.isValid());
+        EXPECT_EQ(answer.date(), row.date);
+        EXPECT_EQ(answer.time(), QTime(row.hour, 0));
+        EXPECT_EQ(answer.toSecsSinceEpoch(),
+                  QDateTime(row.date, QTime(row.hour, 0), Qt::UTC).toSecsSinceEpoch() - row.offsetHours * 3600);
+    }
+    for (const char* rule : {"", "0", "M13.1.0/2", "M0.1.0/2", "M3.2.0/25", "garbage"})
+        EXPECT_FALSE(DayLightUtils::GetDstTransitionTime(rule, 2024, QTimeZone(-5 * 3600)).isValid()) << rule;
+}
+
+TEST(DayLightUtilsTest, dstWindowHoldsFromBeginToEndAndWrapsTheYearWhenBeginIsLater)
+{
+    const QTimeZone zone(10 * 3600);
+    const auto t = [&zone](int month, int day, int hour) { return QDateTime(QDate(2024, month, day), QTime(hour, 0), zone); };
+    const QDateTime northBegin = t(3, 10, 2), northEnd = t(11, 3, 2);
+    const QDateTime southBegin = t(10, 6, 2), southEnd = t(4, 7, 3);
+    struct Row {
+        const char* what;
+        QDateTime time, begin, end;
+        bool inside;
+    };
+    const Row rows[] = {
+        {"before the begin", t(3, 10, 1), northBegin, northEnd, false},
+        {"at the begin", northBegin, northBegin, northEnd, true},
+        {"summer", t(7, 1, 12), northBegin, northEnd, true},
+        {"at the end", northEnd, northBegin, northEnd, false},
+        {"southern summer before the end", t(1, 15, 12), southBegin, southEnd, true},
+        {"southern end", southEnd, southBegin, southEnd, false},
+        {"southern winter", t(6, 15, 12), southBegin, southEnd, false},
+        {"southern begin", southBegin, southBegin, southEnd, true},
+        {"southern December", t(12, 31, 23), southBegin, southEnd, true},
+        {"invalid begin", t(7, 1, 12), QDateTime(), northEnd, false},
+        {"invalid end", t(7, 1, 12), northBegin, QDateTime(), false},
+        {"invalid time", QDateTime(), northBegin, northEnd, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DayLightUtils::IsInDstWindow(row.time, row.begin, row.end), row.inside) << row.what;
 }

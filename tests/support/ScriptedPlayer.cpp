@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace testsupport {
 
@@ -59,6 +60,110 @@ void ScriptedLivePlayer::clearPicture()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_picture.reset();
+}
+
+void ScriptedLivePlayer::setResults(const Results& results)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_results = results;
+}
+
+void ScriptedLivePlayer::setCallback(IZyPlayerCallback* callback, int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callback = callback;
+    m_nIndex = index;
+}
+
+IZyPlayerCallback* ScriptedLivePlayer::callback() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_callback;
+}
+
+void ScriptedLivePlayer::reportState(int state, int index)
+{
+    if (IZyPlayerCallback* target = callback())
+        target->onPlayerStateChange(state, index);
+}
+
+void ScriptedLivePlayer::reportState(int state)
+{
+    int index;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        index = m_nIndex;
+    }
+    reportState(state, index);
+}
+
+int ScriptedLivePlayer::start()
+{
+    // As zymedia: a start ends the session before it (state 0) and reports its own state 1.
+    ++m_nStarts;
+    stop();
+    int result;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        result = m_results.nStart;
+        m_bStarted = result == 0;
+    }
+    if (result == 0)
+        reportState(kZyStateBuffering);
+    return result;
+}
+
+int ScriptedLivePlayer::stop()
+{
+    bool wasStarted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        wasStarted = m_bStarted;
+        m_bStarted = false;
+    }
+    if (wasStarted)
+        reportState(kZyStateIdle);
+    return 0;
+}
+
+namespace {
+
+void writeBytes(const char* path, size_t count)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(count, 'x');
+}
+
+}  // namespace
+
+int ScriptedLivePlayer::snapshot(const char* path, int flags)
+{
+    ++m_nSnapshots;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_results.nSnapshot == 0)
+        writeBytes(path, 64);
+    return m_results.nSnapshot;
+}
+
+int ScriptedLivePlayer::startRecord(const char* path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_results.nStartRecord == 0)
+        writeBytes(path, m_results.bRecordWritesMedia ? 4096 : 0);
+    return m_results.nStartRecord;
+}
+
+int ScriptedLivePlayer::stopRecord()
+{
+    ++m_nStopRecords;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_results.nStopRecord;
+}
+
+int ScriptedLivePlayer::getRecordDuration()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_results.nRecordDuration;
 }
 
 int ScriptedLivePlayer::getVideoWidth()

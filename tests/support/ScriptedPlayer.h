@@ -2,7 +2,9 @@
 
 // Live players for tests of what draws and drives them:
 //  - ScriptedLivePlayer hands out the picture a test gives it and counts every frame
-//    taken and released; it plays nothing.
+//    taken and released; it plays nothing, answers with the results a test sets, writes
+//    the files of the calls that succeed, and lets the test call back as a player would.
+//  - ScriptedIntercom answers with the results a test sets.
 //  - ForwardingLivePlayer wraps a real player, passes every call on and counts (and may
 //    copy) the frames handed out through it.
 // And I420 pictures with the colour the render shader makes of them. Every method may be
@@ -18,7 +20,9 @@
 
 #include <QColor>
 
+#include "zymedia/IZyLiveIntercom.h"
 #include "zymedia/IZyLivePlayer.h"
+#include "zymedia/IZyPlayerCallback.h"
 
 namespace testsupport {
 
@@ -48,28 +52,50 @@ QColor shaderColour(int y, int u, int v);
 
 class ScriptedLivePlayer final : public IZyLivePlayer {
 public:
+    // What the calls answer; a successful startRecord and snapshot write their file
+    // (the recording with some bytes unless bRecordWritesMedia is false).
+    struct Results {
+        int nStart = 0;
+        int nSnapshot = 0;
+        int nStartRecord = 0;
+        int nStopRecord = 0;
+        int nRecordDuration = 0;
+        bool bRecordWritesMedia = true;
+    };
+
     // The picture handed out from now on; a default picture means none.
     void setPicture(const I420Picture& picture);
     void clearPicture();
+    void setResults(const Results& results);
 
     int framesTaken() const { return m_nTaken.load(); }       // getVideoFrame with a picture
     int frameRequests() const { return m_nRequests.load(); }  // every getVideoFrame
     int releases() const { return m_nReleases.load(); }
+    int stopRecordCalls() const { return m_nStopRecords.load(); }
+    int snapshotCalls() const { return m_nSnapshots.load(); }
+    int startCalls() const { return m_nStarts.load(); }
+
+    // Calls the registered callback as the player's own thread would, with any index.
+    void reportState(int state, int index);
+    void reportState(int state);  // with the registered index
+    IZyPlayerCallback* callback() const;
 
     void setDataSource(const char* deviceId, int streamType) override {}
-    int start() override { return 0; }
-    int stop() override { return 0; }
+    // start ends a session before it as stop does, then reports state 1; stop reports
+    // state 0 when a session was under way. Both before they return, as zymedia's do.
+    int start() override;
+    int stop() override;
     void setOptionA(int value) override {}
     void setOptionB(int value) override {}
     int getDecoderType() override { return 1; }
     int getVideoWidth() override;
     int getVideoHeight() override;
-    int snapshot(const char* path, int flags) override { return -1; }
-    int startRecord(const char* path) override { return -1; }
-    int stopRecord() override { return -1; }
-    int getRecordDuration() override { return 0; }
+    int snapshot(const char* path, int flags) override;
+    int startRecord(const char* path) override;
+    int stopRecord() override;
+    int getRecordDuration() override;
     int getConnectType() override { return -1; }
-    void setCallback(IZyPlayerCallback* callback, int index) override {}
+    void setCallback(IZyPlayerCallback* callback, int index) override;
     void setExternalRender(bool video, bool audio, IZyPlayerExternalRenderCallback* callback, int index) override {}
     int getVideoFrame(ZyYuvFrame* frame, int flags) override;
     void releaseVideoFrame() override;
@@ -80,9 +106,38 @@ private:
     std::shared_ptr<const I420Picture> m_picture;
     // Handed out and not yet released: each stays valid until then.
     std::vector<std::shared_ptr<const I420Picture>> m_out;
+    Results m_results;
+    IZyPlayerCallback* m_callback = nullptr;
+    int m_nIndex = 0;
+    bool m_bStarted = false;
     std::atomic<int> m_nRequests{0};
     std::atomic<int> m_nTaken{0};
     std::atomic<int> m_nReleases{0};
+    std::atomic<int> m_nStopRecords{0};
+    std::atomic<int> m_nSnapshots{0};
+    std::atomic<int> m_nStarts{0};
+};
+
+class ScriptedIntercom final : public IZyLiveIntercom {
+public:
+    void setResults(int nStartTalk, int nStopTalk)
+    {
+        m_nStartTalk = nStartTalk;
+        m_nStopTalk = nStopTalk;
+    }
+    int startTalk(const char* deviceId) override { return m_nStartTalk.load(); }
+    int stopTalk() override
+    {
+        ++m_nStopTalks;
+        return m_nStopTalk.load();
+    }
+    void setCallback(IZyLiveIntercomCallback* callback, int index) override {}
+    int stopTalkCalls() const { return m_nStopTalks.load(); }
+
+private:
+    std::atomic<int> m_nStartTalk{0};
+    std::atomic<int> m_nStopTalk{0};
+    std::atomic<int> m_nStopTalks{0};
 };
 
 class ForwardingLivePlayer final : public IZyLivePlayer {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -160,6 +161,69 @@ void pressKeyInFocus(const QWidget* anyWidgetOfTheWindow, Qt::Key key, Qt::Keybo
         return;
     }
     QTest::keyClick(target, key, modifiers);
+}
+
+// ---- gestures through the window ------------------------------------------------------
+
+namespace {
+
+// The widget's window, with the cursor moved to the point and the point in the window.
+QWindow* cursorTo(QWidget* widget, QPoint pos, QPoint* inWindow)
+{
+    QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+    if (!window || !window->isExposed()) {
+        ADD_FAILURE() << "the widget's window is not shown";
+        return nullptr;
+    }
+    const QPoint global = widget->mapToGlobal(pointIn(widget, pos));
+    QCursor::setPos(global);
+    QCoreApplication::processEvents();  // the platform's own move to the new point
+    *inWindow = window->mapFromGlobal(global);
+    return window;
+}
+
+}  // namespace
+
+void pressInWindow(QWidget* widget, QPoint pos, Qt::MouseButton button)
+{
+    QPoint at;
+    if (QWindow* window = cursorTo(widget, pos, &at))
+        QTest::mousePress(window, button, Qt::NoModifier, at);
+}
+
+void moveInWindow(QWidget* over, QPoint pos)
+{
+    QPoint at;
+    if (QWindow* window = cursorTo(over, pos, &at))
+        QTest::mouseMove(window, at);
+}
+
+void releaseInWindow(QWidget* over, QPoint pos, Qt::MouseButton button)
+{
+    QPoint at;
+    if (QWindow* window = cursorTo(over, pos, &at))
+        QTest::mouseRelease(window, button, Qt::NoModifier, at);
+}
+
+void clickInWindow(QWidget* widget, QPoint pos, Qt::MouseButton button)
+{
+    QPoint at;
+    if (QWindow* window = cursorTo(widget, pos, &at))
+        QTest::mouseClick(window, button, Qt::NoModifier, at);
+}
+
+void doubleClickInWindow(QWidget* widget, QPoint pos, Qt::MouseButton button)
+{
+    QPoint at;
+    if (QWindow* window = cursorTo(widget, pos, &at))
+        QTest::mouseDClick(window, button, Qt::NoModifier, at);
+}
+
+void dragInWindow(QWidget* from, QWidget* to, QPoint fromPos, QPoint toPos)
+{
+    pressInWindow(from, fromPos);
+    moveInWindow(to, toPos);
+    releaseInWindow(to, toPos);
 }
 
 // ---- waiting --------------------------------------------------------------------------

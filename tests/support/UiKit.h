@@ -121,6 +121,20 @@ void typeIntoFocus(const QWidget* anyWidgetOfTheWindow, const QString& text);
 void pressKeyInFocus(const QWidget* anyWidgetOfTheWindow, Qt::Key key,
                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// ---- gestures through the window ------------------------------------------------------
+// Mouse events sent to the widget's shown top-level window as the platform sends them, so
+// Qt picks the receiver: the widget under the cursor, and for moves and the release the
+// widget that got the press (the mouse grab). The cursor goes to each event's point
+// first, so QCursor::pos() is where it happened. `pos` is in the widget; its centre when null.
+void pressInWindow(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+void moveInWindow(QWidget* over, QPoint pos = QPoint());  // with the pressed buttons held
+void releaseInWindow(QWidget* over, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+void clickInWindow(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+// Press, release, press (the double click), release.
+void doubleClickInWindow(QWidget* widget, QPoint pos = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+// Press on `from`, move over `to` and release there: a drag without a drag object.
+void dragInWindow(QWidget* from, QWidget* to, QPoint fromPos = QPoint(), QPoint toPos = QPoint());
+
 // ---- waiting --------------------------------------------------------------------------
 
 // Runs the event loop until `done` holds or the time is up; answers `done`.

@@ -1,8 +1,12 @@
 // The UI test kit itself: what every widget test relies on.
+#include <QCursor>
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +77,50 @@ TEST(UiKitTest, clickReachesTheButtonAndTheClipboardRoundTrips)
     EXPECT_EQ(clicks, 1);
     uikit::setClipboardText("copied");
     EXPECT_EQ(uikit::clipboardText(), QStringLiteral("copied"));
+}
+
+namespace {
+
+// Records the mouse events a widget gets itself, with the cursor where each happened.
+class MouseLog final : public QWidget {
+public:
+    QStringList events;
+    QPoint releaseCursor;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { events << QString("press %1").arg(e->button()); }
+    void mouseMoveEvent(QMouseEvent*) override { events << "move"; }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        events << QString("release %1").arg(e->button());
+        releaseCursor = QCursor::pos();
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { events << "double"; }
+};
+
+}  // namespace
+
+TEST(UiKitTest, aDragThroughTheWindowReleasesOnThePressedWidgetWithTheCursorThere)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* from = new MouseLog;
+    auto* to = new MouseLog;
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(from);
+    layout->addWidget(to);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    uikit::dragInWindow(from, to);
+    EXPECT_EQ(from->events.first(), "press 1");
+    EXPECT_TRUE(from->events.contains("move"));
+    EXPECT_EQ(from->events.last(), "release 1");
+    EXPECT_TRUE(to->events.isEmpty());  // the mouse grab kept everything on the pressed widget
+    EXPECT_EQ(from->releaseCursor, to->mapToGlobal(to->rect().center()));
+
+    from->events.clear();
+    uikit::doubleClickInWindow(from);
+    EXPECT_TRUE(from->events.contains("double"));
+    EXPECT_EQ(from->events.count("release 1"), 2);
 }

@@ -63,6 +63,7 @@ struct BL_IotManage::Shared {
     bool bLoading = false;
     bool bListReceived = false;
     bool bTreeBuilt = false;
+    bool bListFailed = false;  // the list request failed or was refused: nothing is announced
 };
 
 namespace {
@@ -124,17 +125,27 @@ void requestDeviceDetails(const std::shared_ptr<Shared>& shared, quint64 nGen, c
     QtConcurrent::run(QThreadPool::globalInstance(), [shared, nGen, sIotId] { postProperties(shared, nGen, sIotId); });
 }
 
-// The list is in (or the cloud refused it): the GUI thread nests the recorder channels.
-void markListReceived(const std::shared_ptr<Shared>& shared, quint64 nGen, bool bRefused)
+// The list is in: the GUI thread nests the recorder channels.
+void markListReceived(const std::shared_ptr<Shared>& shared, quint64 nGen)
 {
     std::lock_guard<std::mutex> lock(shared->mutex);
     if (nGen != shared->nGeneration)
         return;
-    if (bRefused)
-        shared->bLoading = false;
     shared->bListReceived = true;
     if (shared->owner != nullptr)
         emit shared->owner->sig_SearchOver();
+}
+
+// A list that did not come whole ends the refresh unannounced: a passing network fault must
+// not tell an account with devices that it has none, so the model keeps the last list.
+void failList(const std::shared_ptr<Shared>& shared, quint64 nGen)
+{
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (nGen != shared->nGeneration)
+        return;
+    shared->bLoading = false;
+    shared->bListFailed = true;
+    IotModel::getInstance()->DiscardDeviceList(nGen);
 }
 
 // The ids a refresh has listed so far. Pages are asked for one after the other, so only one
@@ -163,14 +174,12 @@ void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPage
         request,
         [shared, nGen](const IotRequest*, const IotException* e) {
             LOG(ERROR) << "POST FAIL: getDeviceList Failed code=" << e->code << " message=" << e->message;
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            if (nGen == shared->nGeneration)
-                shared->bLoading = false;
+            failList(shared, nGen);
         },
         [shared, nGen, nPageNo, nSoFar, listed](const IotRequest*, const IotResponse* r) {
             if (r->code != 200) {
                 LOG(INFO) << "UpdateDeviceList error, response code :" << r->code;
-                markListReceived(shared, nGen, true);
+                failList(shared, nGen);
                 return;
             }
             LOG(INFO) << "custom DeviceList: " << r->data;
@@ -195,7 +204,7 @@ void postListPage(const std::shared_ptr<Shared>& shared, quint64 nGen, int nPage
             if (bMore)
                 postListPage(shared, nGen, nPageNo + 1, nTotal, listed);
             else
-                markListReceived(shared, nGen, false);
+                markListReceived(shared, nGen);
         });
 }
 
@@ -240,11 +249,14 @@ void BL_IotManage::UpdateDeviceList()
             return;
         }
         LOG(INFO) << "===UPDATE DEVICE TREE START.===";
-        nGen = IotModel::getInstance()->ClearDeviceList();
+        // The new list fills beside the shown one, which answers every lookup until the
+        // announcement swaps it out.
+        nGen = IotModel::getInstance()->BeginDeviceList();
         m_shared->nGeneration = nGen;
         m_shared->bLoading = true;
         m_shared->bListReceived = false;
         m_shared->bTreeBuilt = false;
+        m_shared->bListFailed = false;
     }
     postListPage(m_shared, nGen, 1, 0, std::make_shared<QSet<QString>>());
     m_TimeCount = 0;
@@ -285,23 +297,41 @@ void BL_IotManage::slot_SearchOver()
 
 void BL_IotManage::slot_ReadyUpdateTree()
 {
+    bool bFailed = false;
+    bool bListIn = false;
+    bool bReceived = false;
+    quint64 nGen = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        bFailed = m_shared->bListFailed;
+        bListIn = m_shared->bListReceived;
+        bReceived = bListIn && m_shared->bTreeBuilt;
+        nGen = m_shared->nGeneration;
+    }
+    if (bFailed) {
+        m_pollTimer->stop();
+        LOG(INFO) << "UpdateDeviceList failed, the last device list stays.";
+        return;
+    }
     if (m_TimeCount >= m_timing.nMaxTicks) {
         LOG(INFO) << "m_TimeCount Interrupt :" << m_TimeCount;
         m_pollTimer->stop();
+        if (!bListIn) {
+            // No list within the whole wait is a failed request too.
+            LOG(INFO) << "UpdateDeviceList got no list, the last device list stays.";
+            failList(m_shared, nGen);
+            return;
+        }
+        slot_SearchOver();  // the list came in just now: nest it before finishing
         FinishDeviceTree();
         return;
-    }
-    bool bReceived = false;
-    {
-        std::lock_guard<std::mutex> lock(m_shared->mutex);
-        bReceived = m_shared->bListReceived && m_shared->bTreeBuilt;
     }
     if (!bReceived) {
         ++m_TimeCount;
         LOG(INFO) << "still SearchDevice :" << m_TimeCount;
         return;
     }
-    const QVector<Iot_DeviceInfo> list = IotModel::getInstance()->GetDeviceList();
+    const QVector<Iot_DeviceInfo> list = IotModel::getInstance()->GetWorkingList();
     const int nReady = std::count_if(list.begin(), list.end(), [](const Iot_DeviceInfo& d) { return d.bPropertyReady; });
     m_TimeCount = nReady == list.size() ? m_timing.nMaxTicks : m_TimeCount + 1;
     LOG(INFO) << "m_TimeCount:" << m_TimeCount << " endCount:" << nReady;
@@ -311,7 +341,7 @@ void BL_IotManage::FinishDeviceTree()
 {
     IotModel* model = IotModel::getInstance();
     model->MarkNvrChannels();
-    for (const Iot_DeviceInfo& dev : model->GetDeviceList()) {
+    for (const Iot_DeviceInfo& dev : model->GetWorkingList()) {
         if (dev.sCategoryKey == QLatin1String("NVR"))
             emit sig_CheckHide(dev.sIotId);
         if (dev.nOwned == 0)
@@ -338,6 +368,10 @@ void BL_IotManage::FinishDeviceTree()
             if (nGen != m_shared->nGeneration)
                 return;  // a logout or a newer refresh took over
             m_shared->bLoading = false;
+            // The finished list replaces the shown one in one step, under the model's lock;
+            // a list emptied meanwhile (a sign-out) stays empty and is not announced.
+            if (!IotModel::getInstance()->PublishDeviceList(nGen))
+                return;
         }
         emit sig_UpdateDeviceList();
         LOG(INFO) << "===UPDATE DEVICE TREE END.===";
@@ -375,7 +409,7 @@ void BL_IotManage::slot_CheckHide(QString sIotId)
 {
     LOG(INFO) << " Start slot_CheckHide. sIotId:" << sIotId.toStdString();
     const QString sBase = RequestManage::getInstance()->GetServerDomain();
-    for (const Iot_DeviceInfo& dev : IotModel::getInstance()->GetDeviceList()) {
+    for (const Iot_DeviceInfo& dev : IotModel::getInstance()->GetWorkingList()) {
         if (dev.sIotId != sIotId)
             continue;
         QVector<int> channels;

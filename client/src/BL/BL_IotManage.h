@@ -3,7 +3,9 @@
 // The device-list controller: fetches the account's devices with their status and
 // properties from the cloud API into IotModel, asks the maker's server for hidden recorder
 // channels, share permissions and cloud-storage state, and announces the finished list;
-// status pushes and property requests keep the model fresh between refreshes.
+// status pushes and property requests keep the model fresh between refreshes. A list
+// request that fails, is refused or brings no list within the wait ends the refresh
+// unannounced, and the model keeps the last list.
 //
 // Lives on the GUI thread: every public function and slot is called there, and every signal
 // is emitted there, except sig_SearchOver, which the cloud API's thread emits (queued to

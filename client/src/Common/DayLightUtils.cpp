@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <glog/logging.h>
 
@@ -31,6 +32,31 @@ int calendarRow(const QDate& date)
 {
     const QDate first(date.year(), date.month(), 1);
     return (first.dayOfWeek() + date.day() - 1) / 7 + 1;
+}
+
+// The date a rule names in `year`: the week-th such weekday of its month, the last one
+// when the month has no such week; `hour` gets the rule's hour. Invalid, with the failure
+// counted and logged, when the rule names no month.
+QDate transitionDate(const QString& rule, int year, int& hour)
+{
+    int month = 0, week = 0, weekday = 0;
+    hour = 0;
+    DayLightUtils::getDateTimeFromMWD(rule, month, week, weekday, hour);
+    QDate date(year, month, 1);
+    if (!date.isValid()) {
+        if (shouldLogFailure(g_dateFailures)) {
+            LOG(ERROR) << "DSTTime ERROR"
+                       << QDateTime(date, QTime(hour, 0)).toString("yyyy-MM-dd hh:mm").toStdString();
+        }
+        return QDate();
+    }
+    const int isoWeekday = weekday == 0 ? 7 : weekday;
+    date = date.addDays((isoWeekday - date.dayOfWeek() + 7) % 7);
+    if (week > 1) {
+        const QDate later = date.addDays(7 * (week - 1));
+        date = later.month() == month ? later : later.addDays(-7);
+    }
+    return date;
 }
 
 }  // namespace
@@ -67,23 +93,30 @@ bool DayLightUtils::getDateTimeFromMWD(const QString& sDateMWD, int& month, int&
 
 QDateTime DayLightUtils::GetDstTransitionTime(const QString& rule)
 {
-    int month = 0, week = 0, weekday = 0, hour = 0;
-    getDateTimeFromMWD(rule, month, week, weekday, hour);
-    QDate date(QDate::currentDate().year(), month, 1);
-    if (!date.isValid()) {
-        if (shouldLogFailure(g_dateFailures)) {
-            LOG(ERROR) << "DSTTime ERROR"
-                       << QDateTime(date, QTime(hour, 0)).toString("yyyy-MM-dd hh:mm").toStdString();
-        }
+    int hour = 0;
+    const QDate date = transitionDate(rule, QDate::currentDate().year(), hour);
+    if (!date.isValid())
         return QDateTime::currentDateTime().addDays(365);
-    }
-    const int isoWeekday = weekday == 0 ? 7 : weekday;
-    date = date.addDays((isoWeekday - date.dayOfWeek() + 7) % 7);
-    if (week > 1) {
-        const QDate later = date.addDays(7 * (week - 1));
-        date = later.month() == month ? later : later.addDays(-7);
-    }
     return QDateTime(date, QTime(hour, 0, 0), Qt::LocalTime);
+}
+
+QDateTime DayLightUtils::GetDstTransitionTime(const QString& rule, int year, const QTimeZone& zone)
+{
+    int hour = 0;
+    const QDate date = transitionDate(rule, year, hour);
+    const QTime time(hour, 0, 0);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, zone);
+}
+
+bool DayLightUtils::IsInDstWindow(const QDateTime& t, const QDateTime& begin, const QDateTime& end)
+{
+    if (!t.isValid() || !begin.isValid() || !end.isValid())
+        return false;
+    if (begin <= end)
+        return begin <= t && t < end;
+    return t >= begin || t < end;
 }
 
 bool DayLightUtils::IsInDaylightTime(const QDateTime& time, const QString& startRule,

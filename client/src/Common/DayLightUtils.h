@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QTimeZone;
+
 // Reads a device's daylight-saving rule texts ("M3.2.0/2": month, week, weekday with
 // 0 = Sunday, "/" hour) and answers where a window of two rules lies. Stateless apart
 // from two atomic failure counters; callable from any thread.
@@ -19,6 +21,15 @@ public:
     // at the rule's hour, local time. A rule that names no valid month answers now plus
     // 365 days.
     static QDateTime GetDstTransitionTime(const QString& rule);
+
+    // The same date and hour in the given year, built in `zone` (a device's fixed-offset
+    // zone, where no hour is skipped or doubled). Invalid when the rule names no date.
+    static QDateTime GetDstTransitionTime(const QString& rule, int year, const QTimeZone& zone);
+
+    // Whether t lies in the window from begin (inclusive) to end (exclusive). A begin after
+    // the end is a window over the year end, as in southern summers: t from begin on, or
+    // before end. False when either bound is invalid.
+    static bool IsInDstWindow(const QDateTime& t, const QDateTime& begin, const QDateTime& end);
 
     // Whether a time of the device's fixed-offset zone lies in the window from startRule
     // to endRule. Weeks are rows of the month's calendar (a row begins on Sunday), not

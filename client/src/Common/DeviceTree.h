@@ -1,12 +1,14 @@
 #pragma once
 
-// One node of the device list as the main window and the pages see it, made from the
-// device model's records after every refresh. A plain value; nobody writes a node after
-// it is made.
+// One node of the device list as the main window, the device tree and the pages see it,
+// made from the device model's records after every refresh. A plain value: copies share
+// the child vector until one of them writes it. Nobody writes a node after it is made.
 
 #include <QMetaType>
 #include <QString>
 #include <QVector>
+
+struct Iot_DeviceInfo;
 
 struct DeviceTree_t {
     QString sIotId;
@@ -20,9 +22,17 @@ struct DeviceTree_t {
     int nOwned = 1;         // 1 owned by the account, 0 shared to it
     QString sParentIotId;   // a channel's (lens's) recorder; empty at top level
     int nChannelNum = -1;   // counted from 1; -1 = not a channel
-    bool bChannelExist = true;
-    bool bHide = false;
-    QVector<DeviceTree_t> vecChildren;
+    bool bChannelExist = true;  // the recorder's channel list holds this channel
+    bool bHide = false;         // withheld from this account; pages neither show nor drag it
+    QVector<DeviceTree_t> vecChildren;  // ascending channel number, hidden ones included
 };
+
+// The node of one device record, its sub-devices as children in the model's order.
+DeviceTree_t MakeDeviceTree(const Iot_DeviceInfo& info);
+// One node per top-level device, in the model's order.
+QVector<DeviceTree_t> MakeDeviceTreeList(const QVector<Iot_DeviceInfo>& devices);
+
+// The name a top-level node shows: its nickname, else model name "-" device tag.
+QString DisplayName(const DeviceTree_t& node);
 
 Q_DECLARE_METATYPE(DeviceTree_t)

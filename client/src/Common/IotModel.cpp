@@ -54,6 +54,22 @@ Iot_DeviceInfo detachedCopy(const Iot_DeviceInfo& info)
     return copy;
 }
 
+void setStatusIn(QVector<Iot_DeviceInfo>& devices, const QString& sIotId, int nStatus, qint64 nTime)
+{
+    for (Iot_DeviceInfo& dev : devices) {
+        if (dev.sIotId == sIotId) {
+            dev.nStatus = nStatus;
+            dev.nStatusTime = nTime;
+        }
+        for (Iot_DeviceInfo& sub : dev.vecSubDev) {
+            if (sub.sIotId == sIotId) {
+                sub.nStatus = nStatus;
+                sub.nStatusTime = nTime;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QTimeZone ZoneFromOffsetText(const QString& sOffset)
@@ -122,20 +138,14 @@ bool IotModel::isLensLocked(const Iot_DeviceInfo& info) const
     return m_modelAKeys.contains(info.sProductKey) || m_modelBKeys.contains(info.sProductKey);
 }
 
-void IotModel::setStatusLocked(const QString& sIotId, int nStatus, qint64 nTime)
+QVector<Iot_DeviceInfo>& IotModel::workingLocked()
 {
-    for (Iot_DeviceInfo& dev : m_devices) {
-        if (dev.sIotId == sIotId) {
-            dev.nStatus = nStatus;
-            dev.nStatusTime = nTime;
-        }
-        for (Iot_DeviceInfo& sub : dev.vecSubDev) {
-            if (sub.sIotId == sIotId) {
-                sub.nStatus = nStatus;
-                sub.nStatusTime = nTime;
-            }
-        }
-    }
+    return m_bBuilding ? m_building : m_devices;
+}
+
+const QVector<Iot_DeviceInfo>& IotModel::workingLocked() const
+{
+    return m_bBuilding ? m_building : m_devices;
 }
 
 // ---- lookups ----
@@ -211,6 +221,8 @@ quint64 IotModel::ClearDeviceList()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_devices.clear();
+    m_building.clear();
+    m_bBuilding = false;
     return ++m_nGeneration;
 }
 
@@ -218,6 +230,8 @@ quint64 IotModel::ClearAccount()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_devices.clear();
+    m_building.clear();
+    m_bBuilding = false;
     m_properties.clear();
     m_permissions.clear();
     m_liveStates.clear();
@@ -230,12 +244,53 @@ quint64 IotModel::ListGeneration() const
     return m_nGeneration;
 }
 
+// ---- the list a refresh builds ----
+
+quint64 IotModel::BeginDeviceList()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_building.clear();
+    m_bBuilding = true;
+    return ++m_nGeneration;
+}
+
+QVector<Iot_DeviceInfo> IotModel::GetWorkingList() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QVector<Iot_DeviceInfo> list;
+    list.reserve(workingLocked().size());
+    for (const Iot_DeviceInfo& dev : workingLocked())
+        list.append(detachedCopy(dev));
+    return list;
+}
+
+bool IotModel::PublishDeviceList(quint64 nGeneration)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (nGeneration != m_nGeneration || !m_bBuilding)
+        return false;
+    m_devices.swap(m_building);
+    m_building.clear();
+    m_bBuilding = false;
+    return true;
+}
+
+void IotModel::DiscardDeviceList(quint64 nGeneration)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (nGeneration != m_nGeneration || !m_bBuilding)
+        return;
+    m_building.clear();
+    m_bBuilding = false;
+    ++m_nGeneration;
+}
+
 // ---- writers ----
 
 void IotModel::AddDevice(const Iot_DeviceInfo& info)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_devices.append(detachedCopy(info));
+    workingLocked().append(detachedCopy(info));
 }
 
 bool IotModel::AddDevices(quint64 nGeneration, const QVector<Iot_DeviceInfo>& devices)
@@ -244,7 +299,7 @@ bool IotModel::AddDevices(quint64 nGeneration, const QVector<Iot_DeviceInfo>& de
     if (nGeneration != m_nGeneration)
         return false;
     for (const Iot_DeviceInfo& dev : devices)
-        m_devices.append(detachedCopy(dev));
+        workingLocked().append(detachedCopy(dev));
     return true;
 }
 
@@ -287,7 +342,7 @@ bool IotModel::StorePropertyAnswer(quint64 nGeneration, const QString& sIotId,
 void IotModel::SetPropertyReady(const QString& sIotId)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (Iot_DeviceInfo& dev : m_devices) {
+    for (Iot_DeviceInfo& dev : workingLocked()) {
         if (dev.sIotId == sIotId) {
             dev.bPropertyReady = true;
             return;
@@ -316,7 +371,10 @@ void IotModel::SetSharePermission(const QString& sIotId, const SharePermission_t
 void IotModel::SetDeviceStatus(const QString& sIotId, int nStatus, qint64 nTime)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    setStatusLocked(sIotId, nStatus, nTime);
+    // A push is news for the list shown and for the one a refresh is building alike.
+    setStatusIn(m_devices, sIotId, nStatus, nTime);
+    if (m_bBuilding)
+        setStatusIn(m_building, sIotId, nStatus, nTime);
 }
 
 bool IotModel::SetDeviceStatus(quint64 nGeneration, const QString& sIotId, int nStatus, qint64 nTime)
@@ -324,14 +382,14 @@ bool IotModel::SetDeviceStatus(quint64 nGeneration, const QString& sIotId, int n
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (nGeneration != m_nGeneration)
         return false;
-    setStatusLocked(sIotId, nStatus, nTime);
+    setStatusIn(workingLocked(), sIotId, nStatus, nTime);
     return true;
 }
 
 void IotModel::SetChannelHidden(const QString& sNvrIotId, int nChannelNumber, bool bHide)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (Iot_DeviceInfo& dev : m_devices) {
+    for (Iot_DeviceInfo& dev : workingLocked()) {
         if (dev.sIotId != sNvrIotId)
             continue;
         for (Iot_DeviceInfo& sub : dev.vecSubDev) {
@@ -370,28 +428,29 @@ void IotModel::SetRemainConnNum(const QString& sIotId, int nValue)
 void IotModel::BuildNvrTree()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QVector<Iot_DeviceInfo>& devices = workingLocked();
     QVector<Iot_DeviceInfo> recorders;
-    for (const Iot_DeviceInfo& dev : m_devices) {
+    for (const Iot_DeviceInfo& dev : devices) {
         if (dev.sCategoryKey == kNvr)
             recorders.append(dev);
     }
     for (const Iot_DeviceInfo& nvr : recorders) {
         QVector<Iot_DeviceInfo> channels;
-        for (auto it = m_devices.begin(); it != m_devices.end();) {
+        for (auto it = devices.begin(); it != devices.end();) {
             if (it->sCategoryKey == kCamera && it->sDeviceName.contains(nvr.sDeviceName)) {
                 it->sParentIotId = nvr.sIotId;
                 it->nChannelNum = channelNumberOf(it->sDeviceName, nvr.sDeviceName);
                 channels.append(*it);
-                it = m_devices.erase(it);
+                it = devices.erase(it);
             } else {
                 ++it;
             }
         }
         if (channels.isEmpty())
             continue;
-        const auto home = std::find_if(m_devices.begin(), m_devices.end(),
+        const auto home = std::find_if(devices.begin(), devices.end(),
                                        [&](const Iot_DeviceInfo& d) { return d.sIotId == nvr.sIotId; });
-        if (home == m_devices.end()) {
+        if (home == devices.end()) {
             LOG(ERROR) << " subDev.size() > 0, Please Check the NVR sIotId.";
             continue;
         }
@@ -401,18 +460,18 @@ void IotModel::BuildNvrTree()
                              return a.nChannelNum < b.nChannelNum;
                          });
     }
-    m_devices.erase(std::remove_if(m_devices.begin(), m_devices.end(),
-                                   [](const Iot_DeviceInfo& d) {
-                                       return d.sDeviceName.contains(QLatin1String("IPC")) &&
-                                              d.sParentIotId.isEmpty();
-                                   }),
-                    m_devices.end());
+    devices.erase(std::remove_if(devices.begin(), devices.end(),
+                                 [](const Iot_DeviceInfo& d) {
+                                     return d.sDeviceName.contains(QLatin1String("IPC")) &&
+                                            d.sParentIotId.isEmpty();
+                                 }),
+                  devices.end());
 }
 
 void IotModel::MarkNvrChannels()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (Iot_DeviceInfo& dev : m_devices) {
+    for (Iot_DeviceInfo& dev : workingLocked()) {
         if (dev.sCategoryKey != kNvr)
             continue;
         const Iot_DeviceProperty& prop = m_properties[dev.sIotId];
@@ -428,7 +487,7 @@ void IotModel::MarkNvrChannels()
 void IotModel::UpdateDeviceNameAndSDVod()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    for (Iot_DeviceInfo& dev : m_devices) {
+    for (Iot_DeviceInfo& dev : workingLocked()) {
         const Iot_DeviceProperty& prop = m_properties[dev.sIotId];
         dev.sPhotoName = photoNameOf(prop.sDeviceType);
         dev.sPhotoUUID = dev.sDeviceName.right(4);
@@ -441,7 +500,7 @@ void IotModel::UpdateDeviceNameAndSDVod()
                       << " PhotoUUID:" << sub.sPhotoUUID.toStdString();
         }
     }
-    for (Iot_DeviceInfo& dev : m_devices) {
+    for (Iot_DeviceInfo& dev : workingLocked()) {
         const Iot_DeviceProperty& prop = m_properties[dev.sIotId];
         dev.bSDVod = prop.nSdPlayerV2 == 1;
         LOG(INFO) << " UpdateSDVod dev.sIotId:" << dev.sIotId.toStdString()
@@ -545,4 +604,25 @@ QStringList IotModel::GetLensIotIds(const QString& sIotId) const
             return {parent.vecSubDev[0].sIotId, parent.vecSubDev[1].sIotId};
     }
     return {sIotId};
+}
+
+QSet<QString> IotModel::GetDualLensIotIds() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // In the order findLocked searches: the first record of an id decides, as it does there.
+    QSet<QString> seen;
+    QSet<QString> ids;
+    const auto visit = [&](const Iot_DeviceInfo& d) {
+        if (seen.contains(d.sIotId))
+            return;
+        seen.insert(d.sIotId);
+        if (isLensLocked(d))
+            ids.insert(d.sIotId);
+    };
+    for (const Iot_DeviceInfo& dev : m_devices) {
+        visit(dev);
+        for (const Iot_DeviceInfo& sub : dev.vecSubDev)
+            visit(sub);
+    }
+    return ids;
 }

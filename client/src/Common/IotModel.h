@@ -9,10 +9,16 @@
 // The list carries a generation number that every ClearDeviceList and ClearAccount renews.
 // Writers that feed answers of an earlier generation (a refresh overtaken by a newer one
 // or by a logout) change nothing, so an old account's devices never come back.
+//
+// A refresh fills a list of its own beside the shown one (BeginDeviceList), so every
+// lookup keeps answering from the last complete list until PublishDeviceList swaps the new
+// one in. The writers and rules work on that list while it is open, on the shown list
+// otherwise; a status push changes both.
 
 #include <map>
 #include <mutex>
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -62,6 +68,17 @@ public:
     quint64 ClearAccount();
     quint64 ListGeneration() const;
 
+    // ---- the list a refresh builds ----
+    // Opens an empty list beside the shown one and starts a new generation, returned.
+    quint64 BeginDeviceList();
+    // The list the open refresh builds; the shown list when none is open.
+    QVector<Iot_DeviceInfo> GetWorkingList() const;
+    // Makes the refresh's list the shown one; false when that generation is over.
+    bool PublishDeviceList(quint64 nGeneration);
+    // Drops the refresh's list and starts a new generation: the shown list stays, and
+    // answers still on their way for the dropped one change nothing.
+    void DiscardDeviceList(quint64 nGeneration);
+
     // ---- writers ----
     void AddDevice(const Iot_DeviceInfo& info);
     // Appends a page of the list answer unless the generation is over; false then.
@@ -105,6 +122,9 @@ public:
     // A fixed-offset zone from the device's (or its parent's) offset text; no daylight saving.
     QTimeZone GetDeviceTimeZone(const QString& sIotId) const;
     QStringList GetLensIotIds(const QString& sIotId) const;
+    // Every id of the shown list that IsDualLensModelA or IsDualLensModelB answers true for,
+    // in one walk: for callers that would otherwise ask about each device of a long list.
+    QSet<QString> GetDualLensIotIds() const;
 
 private:
     IotModel();
@@ -114,12 +134,15 @@ private:
     const Iot_DeviceProperty& propertyLocked(const QString& sIotId) const;
     DeviceLiveState_t& liveStateLocked(const QString& sIotId);
     bool isLensLocked(const Iot_DeviceInfo& info) const;
-    void setStatusLocked(const QString& sIotId, int nStatus, qint64 nTime);
+    QVector<Iot_DeviceInfo>& workingLocked();
+    const QVector<Iot_DeviceInfo>& workingLocked() const;
 
     // Guards everything below; recursive because rules call lookups of the same model.
     mutable std::recursive_mutex m_mutex;
     quint64 m_nGeneration = 0;
-    QVector<Iot_DeviceInfo> m_devices;
+    QVector<Iot_DeviceInfo> m_devices;  // the shown list: what every lookup reads
+    QVector<Iot_DeviceInfo> m_building;  // the open refresh's list
+    bool m_bBuilding = false;
     std::map<QString, Iot_DeviceProperty> m_properties;
     std::map<QString, SharePermission_t> m_permissions;
     std::map<QString, DeviceLiveState_t> m_liveStates;

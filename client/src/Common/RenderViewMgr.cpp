@@ -23,24 +23,24 @@ RenderViewMgr::~RenderViewMgr()
 
 CRenderYuv420p* RenderViewMgr::GetLiveView(int index) const
 {
-    return inRange(index, kLiveViews) ? m_views[index] : nullptr;
+    return inRange(index, kLiveViews) ? m_views[index].data() : nullptr;
 }
 
 CRenderYuv420p* RenderViewMgr::GetPlaybackView(int nPlayId) const
 {
-    return inRange(nPlayId, kPlaybackViews) ? m_views[kLiveViews + nPlayId] : nullptr;
+    return inRange(nPlayId, kPlaybackViews) ? m_views[kLiveViews + nPlayId].data() : nullptr;
 }
 
 CRenderYuv420p* RenderViewMgr::GetMsgView(int index) const
 {
-    return index == 0 ? m_views[kMsgSlot] : nullptr;
+    return index == 0 ? m_views[kMsgSlot].data() : nullptr;
 }
 
 void RenderViewMgr::ResetLiveView(int index)
 {
     if (!inRange(index, kLiveViews))
         return;
-    if (CRenderYuv420p* old = m_views[index]) {
+    if (CRenderYuv420p* old = m_views[index].data()) {
         old->deleteLater();
         m_retired.erase(std::remove_if(m_retired.begin(), m_retired.end(),
                                        [](const QPointer<CRenderYuv420p>& view) { return view.isNull(); }),
@@ -54,7 +54,7 @@ void RenderViewMgr::ResetPlaybackView(int nPlayId)
 {
     if (!inRange(nPlayId, kPlaybackViews))
         return;
-    delete m_views[kLiveViews + nPlayId];
+    delete m_views[kLiveViews + nPlayId].data();
     m_views[kLiveViews + nPlayId] = makeView();
 }
 
@@ -62,7 +62,7 @@ void RenderViewMgr::ResetMsgView(int index)
 {
     if (index != 0)
         return;
-    delete m_views[kMsgSlot];
+    delete m_views[kMsgSlot].data();
     m_views[kMsgSlot] = makeView();
 }
 
@@ -83,9 +83,9 @@ void RenderViewMgr::DeleteViews()
         delete view.data();
     m_retired.clear();
     // Live slots first, then playback, then the message clip: slot order.
-    for (CRenderYuv420p*& view : m_views) {
-        delete view;
-        view = nullptr;
+    for (QPointer<CRenderYuv420p>& view : m_views) {
+        delete view.data();
+        view.clear();
     }
 }
 

@@ -49,7 +49,9 @@ private:
     void DeleteViews();
     static void deleteViewsAtAppExit();
 
-    std::array<CRenderYuv420p*, kSlots> m_views{};
+    // Guarded: a page destroyed with a borrowed view still in its layout takes the view
+    // with it, and the slot is then simply empty.
+    std::array<QPointer<CRenderYuv420p>, kSlots> m_views;
     // Old live views whose deferred deletion has not run yet; deleted with the rest when
     // the application ends before the event loop got to them.
     QVector<QPointer<CRenderYuv420p>> m_retired;

@@ -109,7 +109,7 @@ const QString STYLE_DEVICE_TREE = QStringLiteral(
     "QScrollBar:vertical{   width:2px;   background:transparent;   border:none;}"
     "QScrollBar::handle:vertical{   background:#FFD70010;   border-radius:4px;   min-height:20px;}"
     "QScrollBar:horizontal{   height:8px;   background:transparent;   border:none;}"
-    "QScrollBar::handle:horizontal{   height:2px;   background:#FFD70010;   border-radius:4px;   min-width:20px;}"
+    "QScrollBar::handle:horizontal{   height:2px;   background:#FFD70010;   border-radius:4px;   min-width:20px;   margin:3px 0px;}"
     "QScrollBar::add-line,QScrollBar::sub-line{   width:0px;   height:0px;   border:none;}"
     "QScrollBar::add-page,QScrollBar::sub-page{   background:transparent;}");
 const QString STYLE_NOTICE_SCROLLAREA = QStringLiteral(
@@ -180,6 +180,37 @@ const QString STYLE_REMINDER_PHOTO = QStringLiteral("background-color:#2D2C2C; b
 const QString STYLE_REMINDER_DURATION = QStringLiteral(
     "color:#D9FFFFFF;font-size:11px;background-color:#66000000;border:1px solid #66000000;border-radius:2px;");
 
+const QString STYLE_PLAYBACK_TOOL_BUTTON =
+    QStringLiteral("QPushButton{border:none;background:transparent;}") + STYLE_TOOLTIP;
+const QString STYLE_PLAYBACK_SOURCE_FRAME = QStringLiteral("background-color:#1A1A1A;border:none;border-radius:5px;");
+const QString STYLE_PLAYBACK_TIME_LABEL = QStringLiteral("color:#D9FFFFFF;font-size:16px;");
+const QString STYLE_PLAYBACK_DATE_BUTTON =
+    QStringLiteral("QPushButton{border:none;background-image:url(:/imgnavlo/navloicon/mainWindow/playback/Calendar1.png);"
+                   "padding-left:10px;padding-right:10px;color:#FFFFFF;font-size:14px;text-align:left;}") +
+    STYLE_TOOLTIP;
+const QString STYLE_PLAYBACK_SPEED_TOP = QStringLiteral(
+    "background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;"
+    "border-top-left-radius:4px;border-top-right-radius:4px;font-size:14px;");
+const QString STYLE_PLAYBACK_SPEED_MIDDLE =
+    QStringLiteral("background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;font-size:14px;");
+const QString STYLE_PLAYBACK_SPEED_BOTTOM = QStringLiteral(
+    "background-color:#1A1A1A;color:#FFFFFF;border:1px solid #2e2e2e;"
+    "border-bottom-left-radius:4px;border-bottom-right-radius:4px;font-size:14px;");
+const QString STYLE_LIVE_FRAME =
+    QStringLiteral("background-color:#1C1C1E; border:1px solid #2D2D2E; border-radius:0px;");
+const QString STYLE_LIVE_FRAME_FOCUSED =
+    QStringLiteral("background-color:#1C1C1E; border:1px solid #FFD70010; border-radius:0px;");
+const QString STYLE_LIVE_TIPS_BRAND = QStringLiteral("color:#595959; border:none;font-size:18px;");
+const QString STYLE_LIVE_TIPS_TEXT = QStringLiteral("color:#A6FFFFFF; border:none;font-size:16px;");
+const QString STYLE_LIVE_LOADING = QStringLiteral("background-color:transparent; border:none;");
+const QString STYLE_LIVE_LOADING_TEXT = QStringLiteral("color:#D9FFFFFF;border:none;font-size:14px;");
+const QString STYLE_LIVE_FLOWBAR =
+    QStringLiteral("background-color:rgba(0,0,0,0.1);border:1px solid rgba(0,0,0,0.2);border-radius:2px;");
+const QString STYLE_LIVE_FLOWBAR_POINT =
+    QStringLiteral("background-color:#FFD70010;border:none;border-radius:6px;");
+const QString STYLE_LIVE_FLOWBAR_TIME =
+    QStringLiteral("background-color:rgba(0,0,0,0);color:#FFFFFF;font-size:12px;border:none;");
+
 const QString STYLE_NETWORKTIPS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
 const QString STYLE_NETWORKTIPS_TITLE = QStringLiteral("color:#D9FFFFFF;border:none;font-size:16px;");
 const QString STYLE_NETWORKTIPS_TEXT = QStringLiteral("color:#A6FFFFFF;border:none;font-size:14px;");
@@ -187,6 +218,27 @@ const QString STYLE_NETWORKTIPS_OK_BUTTON = QStringLiteral(
     "QPushButton{   color:#A6FFFFFF;   font-size:14px;   background-color:#1F1F1F;   "
     "border:1px solid #333333;   border-radius:2px;}");
 const QString STYLE_NETWORKTIPS_CLOSE_BUTTON = QStringLiteral("border:none;");
+
+const QString STYLE_TRANSPARENT_NO_BORDER = QStringLiteral("background-color:transparent; border:none;");
+const QString STYLE_FLOWTIPS_LOADING =
+    QStringLiteral("color:#D9FFFFFF;background-color:transparent;border:none;font-size:16px;");
+const QString STYLE_FLOWTIPS_FRAME =
+    QStringLiteral("background-color:#FF1F1F1F;border:1px solid #333333;border-radius:2px;");
+const QString STYLE_FLOWTIPS_TEXT =
+    QStringLiteral("color:#A6FFFFFF;background-color:transparent;border:none;font-size:16px;");
+const QString STYLE_FLOWTIPS_BUTTON = QStringLiteral(
+    "color:#A6FFFFFF;background-color:transparent;border:1px solid #333333;border-radius:2px;font-size:16px;");
+const QString STYLE_PLAYBACKTIPS_TEXT = QStringLiteral("color:#CCCCCC; border:none;font-size:16px;");
+const QString STYLE_PLAYBACKTIPS_BUTTON =
+    QStringLiteral("color:#CCCCCC; border:1px solid #666666;border-radius:2px;font-size:14px;");
+const QString STYLE_PLAYBACKTIPS_OFFLINE_TITLE = QStringLiteral("color:#D9FFFFFF;font-size:16px;border:none;");
+const QString STYLE_PLAYBACKTIPS_OFFLINE_TIME = QStringLiteral("color:#A6FFFFFF;font-size:14px;border:none;");
+const QString STYLE_VODEMPTY_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px #666666 solid;");
+const QString STYLE_VODEMPTY_TITLE = QStringLiteral("color:#D9FFFFFF;font-size:16px;");
+const QString STYLE_VODEMPTY_LINE = QStringLiteral("border:1px solid #33FFFFFF;");
+const QString STYLE_VODEMPTY_TEXT = QStringLiteral("color:#A6FFFFFF;font-size:14px;");
+const QString IMG_FORM_PLAYBACK_REFRESH_TIPS = QStringLiteral(":/img/icon/mainWindow/playback/RefreshTips.png");
+const QString IMG_FORM_PLAYBACK_RETRY_TIPS = QStringLiteral(":/img/icon/mainWindow/playback/RetryTips.png");
 
 const QString STYLE_LINK_BUTTON = QStringLiteral("border:none;color:#FFD70010;font-size:14px;");
 const QString STYLE_LOGIN_INPUT_ICON = QStringLiteral("   border:none;");

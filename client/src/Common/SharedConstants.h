@@ -126,12 +126,52 @@ extern const QString STYLE_BANNER_TEXT_LARGE;
 extern const QString STYLE_REMINDER_PHOTO;
 extern const QString STYLE_REMINDER_DURATION;
 
+// Playback tool bar: its icon buttons, the source frame, the time, the date button and the
+// three kinds of speed-chooser button.
+extern const QString STYLE_PLAYBACK_TOOL_BUTTON;
+extern const QString STYLE_PLAYBACK_SOURCE_FRAME;
+extern const QString STYLE_PLAYBACK_TIME_LABEL;
+extern const QString STYLE_PLAYBACK_DATE_BUTTON;
+extern const QString STYLE_PLAYBACK_SPEED_TOP;
+extern const QString STYLE_PLAYBACK_SPEED_MIDDLE;
+extern const QString STYLE_PLAYBACK_SPEED_BOTTOM;
+// Live windows: the frame (normal and focused), the state page, the loading strip and the
+// recording-duration overlay.
+extern const QString STYLE_LIVE_FRAME;
+extern const QString STYLE_LIVE_FRAME_FOCUSED;
+extern const QString STYLE_LIVE_TIPS_BRAND;
+extern const QString STYLE_LIVE_TIPS_TEXT;
+extern const QString STYLE_LIVE_LOADING;
+extern const QString STYLE_LIVE_LOADING_TEXT;
+extern const QString STYLE_LIVE_FLOWBAR;
+extern const QString STYLE_LIVE_FLOWBAR_POINT;
+extern const QString STYLE_LIVE_FLOWBAR_TIME;
+
 // Network notice.
 extern const QString STYLE_NETWORKTIPS_FRAME;
 extern const QString STYLE_NETWORKTIPS_TITLE;
 extern const QString STYLE_NETWORKTIPS_TEXT;
 extern const QString STYLE_NETWORKTIPS_OK_BUTTON;
 extern const QString STYLE_NETWORKTIPS_CLOSE_BUTTON;
+
+// Playback window tips: the overlay over the video (its frame, texts and button), the tip
+// page that covers a window without video, and the no-recording explanation.
+extern const QString STYLE_TRANSPARENT_NO_BORDER;
+extern const QString STYLE_FLOWTIPS_LOADING;
+extern const QString STYLE_FLOWTIPS_FRAME;
+extern const QString STYLE_FLOWTIPS_TEXT;
+extern const QString STYLE_FLOWTIPS_BUTTON;
+extern const QString STYLE_PLAYBACKTIPS_TEXT;
+extern const QString STYLE_PLAYBACKTIPS_BUTTON;
+extern const QString STYLE_PLAYBACKTIPS_OFFLINE_TITLE;
+extern const QString STYLE_PLAYBACKTIPS_OFFLINE_TIME;
+extern const QString STYLE_VODEMPTY_FRAME;
+extern const QString STYLE_VODEMPTY_TITLE;
+extern const QString STYLE_VODEMPTY_LINE;
+extern const QString STYLE_VODEMPTY_TEXT;
+// The overlay sets the forms' own pictures (":/img/icon/..."), not the brand ones.
+extern const QString IMG_FORM_PLAYBACK_REFRESH_TIPS;
+extern const QString IMG_FORM_PLAYBACK_RETRY_TIPS;
 
 // ---- brand images (":/imgnavlo/navloicon/...") --------------------------------------
 // Login/

@@ -32,9 +32,20 @@ Scenario (accounts are the "id" of the account-server scenario's accounts):
          "hidden_channels": [n, ...], "permissions": {...}, "cloud_storage": {...}},
         {"generate": {"count": N, "prefix": "bulk"}}]}}     # N plain own cameras
 
-A generated camera carries what a device card shows: type, uid, IP and MAC address,
-uptime and the reboot flag (see _card_properties). While a device reboots (events role)
-its status answers 3 and its properties "RebootStatus" 0; once back, 1 and 1.
+    A generated block may also hold (all optional):
+        "offline_every": k, "shared_every": m   every k-th camera offline, every m-th shared
+        "recorders": R, "channels": C           R recorders of C channels each (C >= 3); in
+                                                each, channel 2 is hidden and channel C is
+                                                missing from the recorder's channel list
+        "dual_lens": D                          D dual-lens cameras, two lenses each
+        "named": true                           nicknames "<Word> <n>" for the cameras,
+                                                recorders and dual-lens cameras
+    in that order: cameras, then each recorder followed by its channels, then each dual-lens
+    camera followed by its lenses.
+
+    A generated camera carries what a device card shows: type, uid, IP and MAC address,
+    uptime and the reboot flag (see _card_properties). While a device reboots (events role)
+    its status answers 3 and its properties "RebootStatus" 0; once back, 1 and 1.
 
 Deployment: "dual_lens.model_a" and "dual_lens.model_b", the two product keys of each model
 of the dual-lens camera family (DUAL_LENS below).
@@ -75,6 +86,62 @@ def _card_properties(prefix, i):
                             "SupportSpeedPlayBack": 1, "SDSeek": 1}}
 
 
+NAME_WORDS = ["Garden", "Garage", "Office", "Lobby", "Porch", "Stairs", "Studio", "Attic",
+              "Kitchen", "Cellar"]
+
+
+def _every(n, k):
+    k = int(k or 0)
+    return k > 0 and n % k == k - 1
+
+
+def _generated(spec):
+    """The devices of one "generate" block."""
+    prefix = spec.get("prefix", "gen")
+    named = bool(spec.get("named"))
+    serial = [0]
+
+    def nickname():
+        serial[0] += 1
+        n = serial[0]
+        return "%s %d" % (NAME_WORDS[(n - 1) % len(NAME_WORDS)], n) if named else ""
+
+    out = []
+    for i in range(int(spec.get("count", 0))):
+        out.append({"iotId": "%s-%03d" % (prefix, i), "productKey": "pkCam",
+                    "productModel": "C1", "categoryKey": "Camera",
+                    "deviceName": "%sCam%03d" % (prefix, i), "nickName": nickname(),
+                    "status": 3 if _every(i, spec.get("offline_every")) else 1,
+                    "owned": 0 if _every(i, spec.get("shared_every")) else 1,
+                    "properties": _card_properties(prefix, i)})
+    channels = int(spec.get("channels", 8))
+    for r in range(int(spec.get("recorders", 0))):
+        nvr_id, nvr_name = "%s-nvr%03d" % (prefix, r), "%sNvr%03d" % (prefix, r)
+        out.append({"iotId": nvr_id, "productKey": "pkNvr", "productModel": "N%d" % channels,
+                    "categoryKey": "NVR", "deviceName": nvr_name, "nickName": nickname(),
+                    "status": 1, "owned": 1, "hidden_channels": [2],
+                    "properties": {"MaxChannelNumber": channels, "DeviceType": "NR%d-L" % channels,
+                                   "ChannelList": [{"DeviceName": "%sIPC%02d" % (nvr_name, c),
+                                                    "ChannelNumber": c}
+                                                   for c in range(1, channels)]}})
+        for c in range(1, channels + 1):
+            out.append({"iotId": "%s-c%d" % (nvr_id, c), "productKey": "pkCam", "productModel": "C1",
+                        "categoryKey": "Camera", "deviceName": "%sIPC%02d" % (nvr_name, c),
+                        "nickName": "", "status": 1, "owned": 1})
+    for d in range(int(spec.get("dual_lens", 0))):
+        duo_id, duo_name = "%s-duo%03d" % (prefix, d), "%sDuo%03d" % (prefix, d)
+        out.append({"iotId": duo_id, "productKey": "pkDuo", "productModel": "D2", "categoryKey": "NVR",
+                    "deviceName": duo_name, "nickName": nickname(), "status": 1, "owned": 1,
+                    "properties": {"MaxChannelNumber": 2, "DeviceType": "DC2V1",
+                                   "ChannelList": [{"DeviceName": "%sIPC01" % duo_name, "ChannelNumber": 1},
+                                                   {"DeviceName": "%sIPC02" % duo_name, "ChannelNumber": 2}]}})
+        for lens, key in ((1, DUAL_LENS["model_a"][0]), (2, DUAL_LENS["model_a"][1])):
+            out.append({"iotId": "%s-l%d" % (duo_id, lens), "productKey": key, "productModel": "D2",
+                        "categoryKey": "Camera", "deviceName": "%sIPC%02d" % (duo_name, lens),
+                        "nickName": "", "status": 1, "owned": 1})
+    return out
+
+
 def devices_of(cloud, account_id):
     """The account's devices in scenario order, generated ones expanded."""
     with cloud.lock:
@@ -84,13 +151,8 @@ def devices_of(cloud, account_id):
         spec = item.get("generate") if isinstance(item, dict) else None
         if spec is None:
             out.append(item)
-            continue
-        prefix = spec.get("prefix", "gen")
-        for i in range(int(spec.get("count", 0))):
-            out.append({"iotId": "%s-%03d" % (prefix, i), "productKey": "pkCam",
-                        "productModel": "C1", "categoryKey": "Camera",
-                        "deviceName": "%sCam%03d" % (prefix, i), "nickName": "",
-                        "status": 1, "owned": 1, "properties": _card_properties(prefix, i)})
+        else:
+            out.extend(_generated(spec))
     return out
 
 

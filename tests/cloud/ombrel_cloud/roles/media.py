@@ -14,8 +14,10 @@ Devices (the scenario may add more under "media": {"devices": {id: profile}}, an
 "iotId" of a scenario's "devices" lists, and every device with listed recordings, is a
 pattern camera):
   cam01..cam30   test pattern with a tone; stream 0 (high definition) at 1280x720, stream 1
-                 (smooth) at 640x360
-  solid01        a solid-colour picture (live and one cloud recording)
+                 (smooth) at 640x360; each camera's number in white on black at the bottom
+                 left, so windows showing several cameras are told apart
+  solid01        a solid-colour picture, blue 0x2080C0 (live and one cloud recording)
+  solid02        a solid-colour picture of another colour, amber 0xE0A020 (live only)
   drop01         live stream that is cut off after DROP_AFTER_S
   stall01        live stream that stops sending after DROP_AFTER_S but keeps the connection
   hang01         accepts the request and never answers
@@ -24,7 +26,7 @@ pattern camera):
   codec01        a stream with a video codec that is not H.264
   insecure01     live and cloud-recording requests are redirected to plain http (the control
                  listener's /media/plain, which only counts what reaches it)
-Anything else is unknown (404).
+Anything else is unknown (404). Pattern devices a scenario adds show the pattern unmarked.
 
 Recordings: a pattern camera has the built-in cloud recordings and SD span of the media day
 below, unless the scenario lists its own (the record queries of roles/records.py answer
@@ -51,6 +53,7 @@ Control:
                                 requests that reached plain http ("plain_requests")
 """
 
+import concurrent.futures
 import datetime
 import fcntl
 import os
@@ -74,6 +77,14 @@ SIZES = {"hd": "1280x720", "smooth": "640x360"}
 TONE = "sine=frequency=440:sample_rate=16000:duration=%d"
 PATTERN = "testsrc2=size=%s:rate=25:duration=%d"
 SOLID = "color=c=0x2080C0:size=320x240:rate=25:duration=%d"
+SOLID2 = "color=c=0xE0A020:size=320x240:rate=25:duration=%d"
+# A pattern camera's number, a sixth of the picture high, at the bottom left (clear of the
+# pattern's own time stamp at the top left).
+MARK = ("drawtext=font=Sans:text='%02d':fontsize=h/6:fontcolor=white:box=1:boxcolor=black@0.7:"
+        "boxborderw=8:x=16:y=h-th-24")
+PATTERN_CAMERAS = 30
+# Clips are made this many at a time (each encoder runs two threads).
+GENERATE_JOBS = 4
 
 _X264 = ["-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "25",
          "-keyint_min", "25", "-sc_threshold", "0", "-bf", "0", "-threads", "2"]
@@ -95,12 +106,24 @@ CLIPS = {
     "live-smooth.flv": _inputs(PATTERN % (SIZES["smooth"], LIVE_PERIOD_S), LIVE_PERIOD_S)
     + _X264 + ["-b:v", "500k"] + _AAC + _FLV,
     "live-solid.flv": _inputs(SOLID % LIVE_PERIOD_S, LIVE_PERIOD_S) + _X264 + _AAC + _FLV,
+    "live-solid2.flv": _inputs(SOLID2 % LIVE_PERIOD_S, LIVE_PERIOD_S) + _X264 + _AAC + _FLV,
     "live-codec.flv": _inputs(PATTERN % ("320x240", 2), 2)
     + ["-c:v", "flv1", "-g", "25"] + _AAC + _FLV,
     "record.mp4": _inputs(PATTERN % (SIZES["smooth"], 6), 6) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
     "record-solid.mp4": _inputs(SOLID % 4, 4) + _X264 + _AAC + _MP4,
     "sd-day.mp4": _inputs(PATTERN % (SIZES["smooth"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
 }
+
+
+def marked_clip(stream, number):
+    """The live clip of pattern camera `number` for stream "hd" or "smooth"."""
+    return "live-%s-%02d.flv" % (stream, number)
+
+
+for _n in range(1, PATTERN_CAMERAS + 1):
+    for _stream, _rate in (("hd", "1200k"), ("smooth", "500k")):
+        CLIPS[marked_clip(_stream, _n)] = (_inputs(PATTERN % (SIZES[_stream], LIVE_PERIOD_S), LIVE_PERIOD_S)
+                                           + ["-vf", MARK % _n] + _X264 + ["-b:v", _rate] + _AAC + _FLV)
 
 # Cloud recordings of a pattern camera: (name suffix, clip, begin as seconds into the day, length)
 RECORDINGS = [("0800", "record.mp4", 8 * 3600, 6), ("080010", "record.mp4", 8 * 3600 + 10, 6),
@@ -110,26 +133,32 @@ SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
 SD_SPAN = (10 * 3600, 12)
 
 FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
-          "denied403": "403", "codec01": "codec", "solid01": "solid", "insecure01": "insecure"}
+          "denied403": "403", "codec01": "codec", "solid01": "solid", "solid02": "solid2",
+          "insecure01": "insecure"}
 
 
 def _media_dir(cloud):
     return os.path.join(os.path.dirname(cloud.pki_dir), "cloud-media")
 
 
+def _make_clip(directory, name):
+    path = os.path.join(directory, name)
+    if os.path.exists(path):
+        return
+    tmp = path + ".part"
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"]
+                   + CLIPS[name] + [tmp], check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.PIPE, timeout=120)
+    os.replace(tmp, path)
+
+
 def _generate(directory):
     os.makedirs(directory, exist_ok=True)
     with open(os.path.join(directory, ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        for name, args in CLIPS.items():
-            path = os.path.join(directory, name)
-            if os.path.exists(path):
-                continue
-            tmp = path + ".part"
-            subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"]
-                           + args + [tmp], check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, timeout=120)
-            os.replace(tmp, path)
+        with concurrent.futures.ThreadPoolExecutor(GENERATE_JOBS) as pool:
+            for done in [pool.submit(_make_clip, directory, name) for name in CLIPS]:
+                done.result()
 
 
 class _FlvClip:
@@ -212,12 +241,30 @@ class Media:
                 self._flv[name] = _FlvClip(path)
             return self._flv[name]
 
+    @staticmethod
+    def camera_number(device):
+        """The number of a pattern camera cam01..cam30; None for any other device."""
+        if len(device) == 5 and device.startswith("cam") and device[3:].isdigit() \
+                and 1 <= int(device[3:]) <= PATTERN_CAMERAS:
+            return int(device[3:])
+        return None
+
+    def live_clip(self, device, stream):
+        """The clip a device's live stream plays; None for a device without one."""
+        profile = self.profile(device)
+        if profile in ("solid", "solid2", "codec"):
+            return {"solid": "live-solid.flv", "solid2": "live-solid2.flv", "codec": "live-codec.flv"}[profile]
+        if profile not in ("pattern", "drop", "stall", "slow"):
+            return None
+        kind = "smooth" if stream == "1" else "hd"
+        number = self.camera_number(device)
+        return marked_clip(kind, number) if number else "live-%s.flv" % kind
+
     def profile(self, device):
-        """"pattern", a fault or "solid"; None for an unknown device."""
+        """"pattern", a fault or "solid"/"solid2"; None for an unknown device."""
         if device in FAULTS:
             return FAULTS[device]
-        if len(device) == 5 and device.startswith("cam") and device[3:].isdigit() \
-                and 1 <= int(device[3:]) <= 30:
+        if self.camera_number(device):
             return "pattern"
         with self.cloud.lock:
             scenario = self.cloud.scenario
@@ -260,7 +307,7 @@ class Media:
         if listed is not None:
             return listed
         profile = self.profile(device)
-        if profile is None or profile in ("hang", "stall", "401", "403", "codec"):
+        if profile is None or profile in ("hang", "stall", "401", "403", "codec", "solid2"):
             return []
         table = SOLID_RECORDINGS if profile == "solid" else RECORDINGS
         midnight = datetime.datetime.combine(self.day(), datetime.time(), datetime.timezone.utc)
@@ -305,9 +352,7 @@ class Media:
             return None
         if profile == "slow" and not self._wait(req, SLOW_START_S):
             return None
-        clip = {"solid": "live-solid.flv", "codec": "live-codec.flv"}.get(profile)
-        if clip is None:
-            clip = "live-smooth.flv" if req.query.get("stream") == "1" else "live-hd.flv"
+        clip = self.live_clip(device, req.query.get("stream"))
         self.count(self.live_sessions, device)
         self.count(self.live_open, device)
         try:
@@ -504,8 +549,10 @@ class Media:
     # ---- control ------------------------------------------------------------
 
     def info(self):
-        devices = ["cam%02d" % i for i in range(1, 31)] + sorted(FAULTS)
+        devices = ["cam%02d" % i for i in range(1, PATTERN_CAMERAS + 1)] + sorted(FAULTS)
         return {"dir": self.dir, "files": sorted(CLIPS), "live_period_ms": LIVE_PERIOD_S * 1000,
+                "live_clips": {d: {"0": self.live_clip(d, "0"), "1": self.live_clip(d, "1")}
+                               for d in devices if self.live_clip(d, "0")},
                 "drop_after_ms": int(DROP_AFTER_S * 1000),
                 "slow_start_ms": int(SLOW_START_S * 1000),
                 "recordings": {d: self.recordings(d) for d in devices if self.recordings(d)},

@@ -1,0 +1,89 @@
+#pragma once
+
+// What the live controller's programs share: one private test cloud with its media for the
+// program, a controller with real zymedia and a clock the test can move, the controller's
+// signals recorded, and the cloud's live counts.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <json/json.h>
+
+#include "BL_LivePlayControl.h"
+#include "MediaSetup.h"
+#include "QtWait.h"
+#include "TestCloud.h"
+
+namespace livetest {
+
+using testsupport::waitUntil;
+
+// Started on first use, stopped when the program ends.
+testsupport::TestCloud& cloud();
+// Signs the program in to the cloud's account service, so device actions reach the
+// gateway with a token; the account and its devices come from the scenario given.
+void signIn(const std::string& account, const Json::Value& devices);
+
+// The monotonic clock of the controller, which a test moves on.
+class TestClock final {
+public:
+    qint64 now() const;
+    void advance(qint64 ms) { m_nOffsetMs += ms; }
+
+private:
+    std::atomic<qint64> m_nOffsetMs{0};
+};
+
+// zymedia's factories with the test's clock.
+LiveMediaSeams_t realMedia(TestClock& clock);
+
+// Every signal of one controller, recorded.
+struct Signals {
+    explicit Signals(BL_LivePlayControl& controller);
+
+    // The last state reported for a device, -1 for none.
+    int lastState(const QString& sIotId) const;
+    bool waitState(const QString& sIotId, int state, int timeoutMs = 20000) const;
+    // Emissions of a spy whose first argument is the device (or window).
+    int countFor(const QSignalSpy& spy, const QVariant& first) const;
+
+    QSignalSpy status;
+    QSignalSpy error;
+    QSignalSpy firstFrame;
+    QSignalSpy reconn;
+    QSignalSpy snapshot;
+    QSignalSpy record;
+    QSignalSpy mute;
+    QSignalSpy intercom;
+    QSignalSpy intercomError;
+    QSignalSpy streamType;
+    QSignalSpy refreshBar;
+    QSignalSpy masking;
+    QSignalSpy ptzStatus;
+    QSignalSpy ptzSpeed;
+    QSignalSpy remainConn;
+};
+
+// The cloud's media counts for a device.
+int liveSessions(const std::string& device);
+int liveOpen(const std::string& device);
+int openLiveConnections();
+long long talkBytes(const std::string& device);
+
+// Log lines captured so far that contain the text.
+size_t logCount(const std::string& text);
+// Runs the event loop for a while, for rows that check that nothing happens.
+void settle(int ms);
+// The recordings and thumbnails in the user's video folder, by name.
+QStringList videoFolderFiles();
+// The next `times` gateway requests to the path are answered that way (core scripts:
+// "pass" after delayMs, "hang", ...).
+void scriptGateway(const std::string& path, const std::string& action, int delayMs, int times);
+
+}  // namespace livetest

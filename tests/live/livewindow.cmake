@@ -1,0 +1,8 @@
+# One live window offscreen with the real video views and device model: its states and
+# signals, reuse from every state, the viewing limit, mouse and keys, its overlays, the
+# state page and the recording-duration overlay.
+ombrel_add_gtest(NAME live_window_test SOURCES LiveWindowTest.cpp
+  LIBS ombrel_ui_live UI LABELS live)
+
+# The window in each of its states and the grid idle in each layout, in the gallery.
+ombrel_add_gallery_screens(SOURCES LiveWindowScreens.cpp LIBS ombrel_ui_live)
