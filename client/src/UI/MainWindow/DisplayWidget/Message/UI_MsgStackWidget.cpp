@@ -19,8 +19,10 @@
 #include "UI/MainWindow/DisplayWidget/Message/MsgTitle.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_DeleteMsgWidget.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgTips.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgVideo.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgView.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_PageWidget.h"
+#include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
 #include "ui_UI_MsgStackWidget.h"
 
 namespace {
@@ -52,7 +54,8 @@ std::string clockText()
 }  // namespace
 
 UI_MsgStackWidget::UI_MsgStackWidget(QWidget* parent)
-    : QWidget(parent), ui(new Ui::UI_MsgStackWidget), m_pDeleteMsgWidget(new UI_DeleteMsgWidget(nullptr))
+    : QWidget(parent), ui(new Ui::UI_MsgStackWidget), m_pMsgVideo(new UI_MsgVideo(nullptr)),
+      m_pDeleteMsgWidget(new UI_DeleteMsgWidget(nullptr)), m_CalendarV2(new CalendarV2(nullptr))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
@@ -102,7 +105,16 @@ UI_MsgStackWidget::UI_MsgStackWidget(QWidget* parent)
     connect(ui->pushButton_Delete, &QPushButton::clicked, this, &UI_MsgStackWidget::slot_DeleteMsg);
     connect(m_pDeleteMsgWidget, &UI_DeleteMsgWidget::sig_ConfirmDeleteMsg, this,
             &UI_MsgStackWidget::slot_ConfirmDeleteMsg);
+    connect(ui->pushButton_DateEdit, &QPushButton::clicked, this, &UI_MsgStackWidget::slot_ShowCalender);
+    connect(m_CalendarV2, &CalendarV2::sig_ChooseDate, this, [this](QDate date) {
+        ui->pushButton_DateEdit->setText(date.toString(kDayFormat));
+        emitQuery(m_sIotId);
+    });
     connect(ui->comboBox_Type, &QComboBox::currentTextChanged, this, &UI_MsgStackWidget::slot_ChangeShowMsgType);
+    connect(m_pMsgVideo, &UI_MsgVideo::sig_MsgPlayVod, this, &UI_MsgStackWidget::slot_MsgPlayVod);
+    connect(m_pMsgVideo, &UI_MsgVideo::sig_MsgVodPause, this, &UI_MsgStackWidget::sig_MsgVodPause);
+    connect(m_pMsgVideo, &UI_MsgVideo::sig_MsgVodMute, this, &UI_MsgStackWidget::sig_MsgVodMute);
+    connect(m_pMsgVideo, &UI_MsgVideo::sig_MsgVodStop, this, &UI_MsgStackWidget::sig_MsgVodStop);
     connect(ui->pushButton_Fresh, &QPushButton::clicked, this, [this] {
         // Clicks within the block are dropped, so a double click sends one query.
         ui->pushButton_Fresh->blockSignals(true);
@@ -113,7 +125,9 @@ UI_MsgStackWidget::UI_MsgStackWidget(QWidget* parent)
 
 UI_MsgStackWidget::~UI_MsgStackWidget()
 {
+    delete m_CalendarV2;
     delete m_pDeleteMsgWidget;
+    delete m_pMsgVideo;
     delete ui;
 }
 
@@ -163,8 +177,11 @@ void UI_MsgStackWidget::ResetPage()
     m_sShownKey.clear();
     showTips(UI_MsgTips::kChooseDevice);
     ui->widget_Page->SetCurPage(1);
+    // The pop-ups close too: the application-modal detail would block the login window.
+    m_pMsgVideo->Reset();
     m_pDeleteMsgWidget->hide();
     m_vecDeleteMsg.clear();
+    m_CalendarV2->hide();
 }
 
 void UI_MsgStackWidget::setToolBarShown(bool bShown)
@@ -278,7 +295,54 @@ void UI_MsgStackWidget::ClearMsgViews()
 void UI_MsgStackWidget::openMessage(const QString& sKey, const QString& sIotId, const EventMsgInfo_t& msg)
 {
     emit sig_ReadMsg(sKey, msg.sEventId);
-    Q_UNUSED(sIotId);
+    m_pMsgVideo->ShowMsgDetail(sIotId, msg);
+}
+
+void UI_MsgStackWidget::slot_MsgPlayVod(QString sIotId, QDate date, bool bCloud, QString sDevTime)
+{
+    LOG(INFO) << "sIot id = " << sIotId.toStdString();
+    emit sig_MsgPlayVod(sIotId, date, bCloud, sDevTime);
+}
+
+void UI_MsgStackWidget::slot_ShowCalender()
+{
+    if (m_CalendarV2->isVisible()) {
+        m_CalendarV2->hide();
+        return;
+    }
+    m_CalendarV2->show();
+    LOG(INFO) << "m_CalendarV2->selectedDate():" << m_CalendarV2->selectedDate().toString(kDayFormat).toStdString();
+    m_CalendarV2->SetChooseEnabled(false);
+    m_CalendarV2->setSelectedDate(shownDate());
+    QPushButton* button = ui->pushButton_DateEdit;
+    m_CalendarV2->move(button->mapToGlobal(QPoint(0, button->height() + 2)));
+    m_CalendarV2->SetChooseEnabled(true);
+    m_CalendarV2->show();
+}
+
+void UI_MsgStackWidget::setMsgVodCompletion(int nPlayId, QString sIotId)
+{
+    m_pMsgVideo->setMsgVodCompletion(nPlayId, sIotId);
+}
+
+void UI_MsgStackWidget::setMsgVodEmpty(int nPlayId, QString sIotId)
+{
+    m_pMsgVideo->setMsgVodEmpty(nPlayId, sIotId);
+}
+
+void UI_MsgStackWidget::setMsgVodFirstFrameArrived(int nPlayId)
+{
+    m_pMsgVideo->setMsgVodFirstFrameArrived(nPlayId);
+}
+
+void UI_MsgStackWidget::setMsgVodPlayError(int nPlayId, int code, int subCode, QString message)
+{
+    m_pMsgVideo->setMsgVodPlayError(nPlayId, code, subCode, message);
+}
+
+void UI_MsgStackWidget::setMsgVodPlayStatus(QString sIotId, int nPlayStatus)
+{
+    m_pMsgVideo->setMsgVodPlayStatus(sIotId, nPlayStatus);
 }
 
 void UI_MsgStackWidget::slot_CheckState()

@@ -1,8 +1,8 @@
 #pragma once
 
 // Page 2 of the main window: one device's alarm messages of one day as picture tiles, 15 a
-// page, with a filter (all, read, unread), select all, mark as read, delete after a
-// confirmation and a page switcher. It reads the day's messages from EventMsgModel and asks
+// page, with a date button and its calendar, a filter (all, read, unread), select all, mark
+// as read, delete after a confirmation, a page switcher and the message detail. It reads the day's messages from EventMsgModel and asks
 // for queries, marks and deletions only through its signals, which the main window relays
 // (read and delete by direct connections: the page reads the model again right after the
 // emit). GUI thread.
@@ -18,10 +18,12 @@
 
 #include "Common/EventMsgRecords.h"
 
+class CalendarV2;
 class QGridLayout;
 class QTimer;
 class UI_DeleteMsgWidget;
 class UI_MsgTips;
+class UI_MsgVideo;
 class UI_MsgView;
 
 namespace Ui {
@@ -53,19 +55,33 @@ public:
     // only logs.
     void ChangePage(int page);
 
+    // Clip results, handed to the detail.
+    void setMsgVodCompletion(int nPlayId, QString sIotId);
+    void setMsgVodEmpty(int nPlayId, QString sIotId);
+    void setMsgVodFirstFrameArrived(int nPlayId);
+    void setMsgVodPlayError(int nPlayId, int code, int subCode, QString message);
+    void setMsgVodPlayStatus(QString sIotId, int nPlayStatus);
+
 signals:
     void sig_QueryEventMsg(QString sIotId, QDate date);
     // sIotId is the message key (device id "+" day) the tiles were filled from.
     void sig_ReadMsg(QString sIotId, QString sEventId);
     void sig_DeleteMsg(QString sIotId, QString sEventId);
+    // Relays of the detail's requests; the clip always plays on play id 0.
+    void sig_MsgPlayVod(QString sIotId, QDate date, bool bCloud, QString sDevTime);
+    void sig_MsgVodMute(int nPlayId, bool bMute);
+    void sig_MsgVodPause(int nPlayId, bool bPause);
+    void sig_MsgVodStop(int nPlayId);
 
 public slots:
     void slot_ChooseAll();
     void slot_CheckState();
     void slot_ReadMsg();
     void slot_DeleteMsg();
+    void slot_MsgPlayVod(QString sIotId, QDate date, bool bCloud, QString sDevTime);
     void slot_ConfirmDeleteMsg();
     void slot_ChangeShowMsgType();
+    void slot_ShowCalender();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -94,7 +110,9 @@ private:
     QVector<QPair<QString, QString>> m_vecDeleteMsg;
     std::mutex m_mutex;
     UI_MsgTips* m_pMsgTips = nullptr;
+    UI_MsgVideo* m_pMsgVideo = nullptr;
     UI_DeleteMsgWidget* m_pDeleteMsgWidget = nullptr;
+    CalendarV2* m_CalendarV2 = nullptr;
     QGridLayout* m_pGridLayout = nullptr;
     // Set while the page takes the focus from the page field after a typed number.
     bool m_bTakingFocus = false;
