@@ -1,7 +1,10 @@
 // The alarm-message page in the gallery (message/), filled from real answers of this
 // folder's scenario against a private test cloud: no device, an empty day, a full page of
 // served pictures with read and unread messages, a placeholder, a markup name and long
-// alarm names, a short last page, everything selected and the delete confirmation.
+// alarm names, a short last page, everything selected, the delete confirmation and the
+// calendar; the message detail with its picture, loading, the end of the clip, no
+// recording with its explanation, a play error, an offline camera and a card being
+// formatted (clip results handed over as the main window hands them over).
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "Common/SharedConstants.h"
 #include "Gallery.h"
 #include "PageFixture.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgVideo.h"
 
 using namespace messagetest;
 
@@ -111,6 +115,54 @@ QImage confirmation()
     return uikit::grabScreen(m.page.frameGeometry());
 }
 
+QImage calendar()
+{
+    if (!started())
+        return QImage();
+    MessagePage m;
+    m.page.setGeometry(200, 100, kPageWidth, kPageHeight);
+    setEvents("may-yard", fullDay(m.day()));
+    if (!m.choose("may-yard"))
+        return QImage();
+    awaitPictures(m);
+    uikit::click(m.button("pushButton_DateEdit"));
+    uikit::settle(150);
+    return uikit::grabScreen(m.page.frameGeometry());
+}
+
+// The detail of the newest message of the device, after `act` on the page and the detail.
+QImage detailOf(const QString& iotId, const std::function<void(MessagePage&, UI_MsgVideo&)>& act,
+                bool withPopups = false)
+{
+    if (!started())
+        return QImage();
+    MessagePage m;
+    m.page.setGeometry(100, 50, kPageWidth, kPageHeight);
+    Json::Value events = fullDay(m.day());
+    events[0]["eventType"] = 6;
+    setEvents(iotId, events);
+    if (!m.choose(iotId))
+        return QImage();
+    uikit::click(m.tile(0));
+    auto* detail = uikit::topLevelOfType<UI_MsgVideo>();
+    if (!detail)
+        return QImage();
+    detail->move(300, 150);
+    auto* picture = uikit::child<QLabel>(detail, "event_img");
+    uikit::waitFor([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }, 15000);
+    if (act)
+        act(m, *detail);
+    uikit::settle(200);
+    if (withPopups)
+        return uikit::grabScreen(detail->frameGeometry().adjusted(-40, -40, 40, 40));
+    return gallery::shot(*detail, 150);
+}
+
+void play(MessagePage&, UI_MsgVideo& detail)
+{
+    uikit::click(uikit::child<QPushButton>(&detail, "btn_play"));
+}
+
 void readTwo(MessagePage& m)
 {
     m.check(1);
@@ -128,6 +180,38 @@ const int registered = gallery::add({
     {"message", "all_selected",
      [] { return pageWith("may-yard", fullDay, [](MessagePage& m) { uikit::click(m.chooseAll()); }); }},
     {"message", "delete_confirmation", confirmation},
+    {"message", "calendar", calendar},
+    {"message", "detail_picture", [] { return detailOf("may-yard", nullptr); }},
+    {"message", "detail_loading", [] { return detailOf("may-yard", play); }},
+    {"message", "detail_vod_end",
+     [] {
+         return detailOf("may-yard", [](MessagePage& m, UI_MsgVideo& d) {
+             play(m, d);
+             m.page.setMsgVodPlayStatus("may-yard", 2);
+             m.page.setMsgVodCompletion(0, "may-yard");
+             m.page.setMsgVodPlayStatus("may-yard", 0);
+         });
+     }},
+    {"message", "detail_no_recording",
+     [] {
+         return detailOf(
+             "may-yard",
+             [](MessagePage& m, UI_MsgVideo& d) {
+                 play(m, d);
+                 m.page.setMsgVodEmpty(0, "may-yard");
+                 uikit::click(uikit::child<QPushButton>(&d, "pushButton_Why"));
+             },
+             true);
+     }},
+    {"message", "detail_vod_error",
+     [] {
+         return detailOf("may-yard", [](MessagePage& m, UI_MsgVideo& d) {
+             play(m, d);
+             m.page.setMsgVodPlayError(0, 500, 500, "500");
+         });
+     }},
+    {"message", "detail_offline", [] { return detailOf("may-shed", play); }},
+    {"message", "detail_sd_formatting", [] { return detailOf("may-attic", play); }},
 });
 
 }  // namespace

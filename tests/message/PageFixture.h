@@ -23,6 +23,7 @@
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgTips.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgView.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_PageWidget.h"
+#include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
 #include "UI/MainWindow/UI_PushButton.h"
 #include "UiKit.h"
 
@@ -117,6 +118,16 @@ struct MessagePage {
         uikit::pressKey(field(), Qt::Key_Return);
     }
     void check(int k) const { uikit::click(uikit::child<QPushButton>(tile(k), "pushButton_Check")); }
+    // The page's calendar (a window of its own).
+    static CalendarV2* calendar() { return uikit::topLevelOfType<CalendarV2>(); }
+    // Picks a day in the calendar as a user does: the date button opens it, the day is
+    // chosen in it.
+    void pickDay(const QDate& date) const
+    {
+        uikit::click(button("pushButton_DateEdit"));
+        ASSERT_TRUE(calendar() && calendar()->isVisible()) << "the calendar did not open";
+        calendar()->setSelectedDate(date);
+    }
     // Every tile id of every page, walked with the right button from page 1.
     QStringList allPages()
     {
