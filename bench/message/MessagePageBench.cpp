@@ -26,6 +26,7 @@
 #include "Common/SharedConstants.h"
 #include "EventMsgModel.h"
 #include "PageFixture.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgVideo.h"
 
 using namespace messagetest;
 
@@ -134,7 +135,8 @@ struct Day {
     int messages = 0;
     Figure firstFillCold, firstFillCached, picturesCold, buttonCold, typedCold, buttonCached, typedCached;
     double stall = 0;
-    double rss1 = 0, rss10 = 0, rssAll = 0;
+    double rss1 = 0, rss10 = 0, rssAll = 0, rssDetails = 0;
+    Figure detail;
 };
 
 // A page not wired to the controller that takes the device's stored day as the relay hands
@@ -214,6 +216,33 @@ bool measure(Day& day)
     }
     day.buttonCached = figureOf(buttonCached);
     day.typedCached = figureOf(typedCached);
+
+    // A hundred details, each with its 1920 x 1080 picture shown, then closed.
+    std::vector<double> details;
+    m.reset();
+    for (int i = 0; i < 100; ++i) {
+        if (i % 15 == 0)
+            t->typePage(QString::number(i / 15 + 1));
+        UI_MsgView* tile = t->tile(i % 15);
+        if (!tile)
+            break;
+        const auto start = std::chrono::steady_clock::now();
+        uikit::click(tile);
+        UI_MsgVideo* detail = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<UI_MsgVideo*>(window); shown && shown->isVisible())
+                detail = shown;
+        if (detail == nullptr)
+            return false;
+        auto* picture = uikit::child<QLabel>(detail, "event_img");
+        if (!uikit::waitFor([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }, 20000))
+            return false;
+        details.push_back(msSince(start));
+        uikit::click(uikit::child<QPushButton>(detail, "pushButton_close_2"));
+        untilIdle();
+    }
+    day.detail = figureOf(details);
+    day.rssDetails = residentMb();
     return true;
 }
 
@@ -261,5 +290,8 @@ int main(int argc, char** argv)
                 big.rss10, big.rssAll);
     std::printf("%-34s %8.1f %8.1f %8.1f   (100: after page 1, 10 or the last, all)\n", "", small.rss1,
                 small.rss10 > 0 ? small.rss10 : small.rssAll, small.rssAll);
+    row("detail open to picture shown", big.detail, small.detail, 0);
+    std::printf("%-34s %8.1f %17.1f   (after 100 details)\n", "resident memory (MB)", big.rssDetails,
+                small.rssDetails);
     return 0;
 }
