@@ -2,10 +2,6 @@
 // day's tiles stay until the answer, marks made on them meanwhile go to the old day, and a
 // late answer of an earlier day is never shown.
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QVariant>
-
 #include <gtest/gtest.h>
 
 #include "EventMsgModel.h"
@@ -14,18 +10,6 @@
 using namespace messagetest;
 
 namespace {
-
-void holdBack(const QString& text, int ms)
-{
-    Json::Value script;
-    script["listener"] = "gateway";
-    script["path"] = "/vision/customer/event/query";
-    script["action"] = "pass";
-    script["delay_ms"] = ms;
-    script["times"] = 1;
-    script["body_contains"] = text.toStdString();
-    cloud().script(script);
-}
 
 // The "beginTime" of a day's query on the devices' clock (+08:00), as it travels.
 QString beginOf(const QDate& day)
@@ -44,27 +28,6 @@ QString twoDays(const QDate& today, int countToday, int countYesterday)
     return id;
 }
 
-// is_read and is_delete of the rows of a key, by event id, read through a connection of
-// the test's own.
-std::map<QString, std::pair<int, int>> rowsOf(const QString& key)
-{
-    std::map<QString, std::pair<int, int>> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "day-reader");
-        db.setDatabaseName(EventMsgModel::getInstance()->DatabasePath());
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare("SELECT event_id, is_read, is_delete FROM tEventMsg WHERE iot_id = ?");
-            query.addBindValue(key);
-            query.exec();
-            while (query.next())
-                rows[query.value(0).toString()] = {query.value(1).toInt(), query.value(2).toInt()};
-        }
-    }
-    QSqlDatabase::removeDatabase("day-reader");
-    return rows;
-}
-
 class DayTest : public ::testing::Test {
 protected:
     MessagePage m;
@@ -77,7 +40,7 @@ TEST_F(DayTest, aDayChosenInTheCalendarIsAskedForTheDeviceShownAndReplacesTheTil
     CHOOSE(m, id);
     QSignalSpy queried(&m.page, &UI_MsgStackWidget::sig_QueryEventMsg);
     QSignalSpy announced(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);
-    holdBack(beginOf(today.addDays(-1)), 500);
+    holdBackQuery(beginOf(today.addDays(-1)), 500);
     m.pickDay(today.addDays(-1));
 
     ASSERT_EQ(queried.size(), 1);
@@ -109,7 +72,7 @@ TEST_F(DayTest, tilesMarkedWhileTheNewDaysAnswerIsHeldBackMarkTheirOwnDay)
     QSignalSpy read(&m.page, &UI_MsgStackWidget::sig_ReadMsg);
     QSignalSpy deleted(&m.page, &UI_MsgStackWidget::sig_DeleteMsg);
     QSignalSpy announced(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);
-    holdBack(beginOf(today.addDays(-1)), 1500);
+    holdBackQuery(beginOf(today.addDays(-1)), 1500);
     m.pickDay(today.addDays(-1));
 
     // Opened, collected for deletion, marked read: all on the old day's tiles.
@@ -136,11 +99,11 @@ TEST_F(DayTest, tilesMarkedWhileTheNewDaysAnswerIsHeldBackMarkTheirOwnDay)
     ASSERT_EQ(deleted.size(), 2);
     EXPECT_EQ(deleted.at(0), (QList<QVariant>{todayKey, "a1"}));
     EXPECT_EQ(deleted.at(1), (QList<QVariant>{todayKey, "a2"}));
-    const auto rows = rowsOf(todayKey);
-    EXPECT_EQ(rows.at("a0"), std::make_pair(1, 0));
-    EXPECT_EQ(rows.at("a1"), std::make_pair(0, 1));
-    EXPECT_EQ(rows.at("a3"), std::make_pair(1, 0));
-    EXPECT_EQ(rows.at("a4"), std::make_pair(0, 0));
+    const auto rows = storedMarks(todayKey);
+    EXPECT_EQ(rows.at("a0"), (StoredMark{kUserId, 1, 0}));
+    EXPECT_EQ(rows.at("a1"), (StoredMark{kUserId, 0, 1}));
+    EXPECT_EQ(rows.at("a3"), (StoredMark{kUserId, 1, 0}));
+    EXPECT_EQ(rows.at("a4"), (StoredMark{kUserId, 0, 0}));
 
     ASSERT_TRUE(uikit::waitForSignal(announced, 1, 10000));
     QCoreApplication::sendPostedEvents(&m.page, QEvent::MetaCall);
@@ -171,8 +134,8 @@ TEST(DayOrder, onlyTheLatestDayIsShownWhicheverAnswerComesFirst)
         const QString id = twoDays(today, 4, 3);
         ASSERT_TRUE(page.choose(id));
         // Day 1 is yesterday, day 2 today again, picked one after the other.
-        holdBack(beginOf(today.addDays(-1)), row.firstMs);
-        holdBack(beginOf(today), row.secondMs);
+        holdBackQuery(beginOf(today.addDays(-1)), row.firstMs);
+        holdBackQuery(beginOf(today), row.secondMs);
         QSignalSpy announced(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);
         page.pickDay(today.addDays(-1));
         page.pickDay(today);

@@ -2,8 +2,6 @@
 // controller, and what "Wex.db" holds afterwards, read through a connection of the test's
 // own and shown again after a new query of the day.
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -107,25 +105,15 @@ TEST_F(MarksTest, readAndDeletedMarksAreRowsOfWexDbAndShowAgainAfterANewQuery)
     uikit::click(m.button("pushButton_Delete"));
     confirm();
 
-    // Another connection of the test's own, as another program would read the file.
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "marks-reader");
-        db.setDatabaseName(EventMsgModel::getInstance()->DatabasePath());
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QString("SELECT event_id, is_read, is_delete, user_id FROM tEventMsg "
-                                       "WHERE iot_id = '%1' ORDER BY event_id").arg(m.keyOf(id))));
-        QStringList rows;
-        while (query.next()) {
-            EXPECT_EQ(query.value(3).toString(), kUserId);
-            rows << QString("%1:%2%3").arg(query.value(0).toString()).arg(query.value(1).toInt())
-                        .arg(query.value(2).toInt());
-        }
-        EXPECT_EQ(rows.size(), 18);
-        for (const char* row : {"m0:10", "m2:10", "m4:10", "m5:01", "m6:01", "m1:00", "m17:00"})
-            EXPECT_TRUE(rows.contains(row)) << row << " in " << rows.join(' ').toStdString();
+    // Another connection, as another program would read the file.
+    const auto rows = storedMarks(m.keyOf(id));
+    EXPECT_EQ(rows.size(), 18u);
+    for (const auto& [event, mark] : {std::pair<const char*, StoredMark>{"m0", {kUserId, 1, 0}},
+                                      {"m2", {kUserId, 1, 0}}, {"m4", {kUserId, 1, 0}}, {"m5", {kUserId, 0, 1}},
+                                      {"m6", {kUserId, 0, 1}}, {"m1", {kUserId, 0, 0}}, {"m17", {kUserId, 0, 0}}}) {
+        ASSERT_EQ(rows.count(event), 1u) << event;
+        EXPECT_EQ(rows.at(event), mark) << event;
     }
-    QSqlDatabase::removeDatabase("marks-reader");
 
     // The day asked for again, as the refresh button does.
     QSignalSpy refreshed(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);

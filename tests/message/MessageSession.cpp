@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include "BL_EventMsg.h"
 #include "BL_IotManage.h"
+#include "EventMsgModel.h"
 #include "IotModel.h"
 #include "ParvexMgr.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
@@ -140,6 +144,42 @@ QString pictureUrl(const std::string& look, const std::string& size, const std::
 Json::Value eventQueries()
 {
     return devicestest::requests("gateway", "/vision/customer/event/query");
+}
+
+void holdBackQuery(const QString& bodyText, int ms)
+{
+    Json::Value script;
+    script["listener"] = "gateway";
+    script["path"] = "/vision/customer/event/query";
+    script["action"] = "pass";
+    script["delay_ms"] = ms;
+    script["times"] = 1;
+    script["body_contains"] = bodyText.toStdString();
+    cloud().script(script);
+}
+
+std::map<QString, StoredMark> storedMarks(const QString& key)
+{
+    std::map<QString, StoredMark> rows;
+    const QString name = QStringLiteral("marks-reader");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(EventMsgModel::getInstance()->DatabasePath());
+        if (!db.open()) {
+            ADD_FAILURE() << "cannot open " << db.databaseName().toStdString();
+        } else {
+            QSqlQuery query(db);
+            query.prepare("SELECT event_id, user_id, is_read, is_delete FROM tEventMsg WHERE iot_id = ?");
+            query.addBindValue(key);
+            if (!query.exec())
+                ADD_FAILURE() << "the rows of " << key.toStdString() << " cannot be read";
+            while (query.next())
+                rows[query.value(0).toString()] = {query.value(1).toString(), query.value(2).toInt(),
+                                                   query.value(3).toInt()};
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
 }
 
 }  // namespace messagetest

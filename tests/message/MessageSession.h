@@ -5,6 +5,8 @@
 // by a real refresh, the alarm-message controller on the cloud API, and helpers that give a
 // device its events of a day in the cloud's scenario.
 
+#include <map>
+#include <ostream>
 #include <string>
 
 #include <QDate>
@@ -59,5 +61,23 @@ QString pictureUrl(const std::string& look, const std::string& size, const std::
 
 // Gateway requests of the event query logged so far, each body parsed into "json".
 Json::Value eventQueries();
+
+// Holds back the answer to the next event query whose body holds `bodyText` (a device id in
+// quotes, a day's "beginTime") by `ms`.
+void holdBackQuery(const QString& bodyText, int ms);
+
+// A row of tEventMsg as another program reads "Wex.db": through a connection of its own.
+struct StoredMark {
+    QString userId;
+    int read = 0;
+    int deleted = 0;
+    bool operator==(const StoredMark& o) const { return userId == o.userId && read == o.read && deleted == o.deleted; }
+};
+inline void PrintTo(const StoredMark& m, std::ostream* os)
+{
+    *os << "{" << m.userId.toStdString() << " read " << m.read << " deleted " << m.deleted << "}";
+}
+// The rows of a message key by event id.
+std::map<QString, StoredMark> storedMarks(const QString& key);
 
 }  // namespace messagetest

@@ -12,17 +12,9 @@ using namespace messagetest;
 
 namespace {
 
-// Holds back the answer to the next query of the device by `ms`.
-void holdBack(const QString& iotId, int ms)
+QString quoted(const QString& iotId)
 {
-    Json::Value script;
-    script["listener"] = "gateway";
-    script["path"] = "/vision/customer/event/query";
-    script["action"] = "pass";
-    script["delay_ms"] = ms;
-    script["times"] = 1;
-    script["body_contains"] = "\"" + iotId.toStdString() + "\"";
-    cloud().script(script);
+    return "\"" + iotId + "\"";
 }
 
 int stored(const QString& key)
@@ -51,8 +43,8 @@ TEST_F(StaleTest, onlyTheLatestDeviceAskedForIsShownWhicheverAnswerComesFirst)
         const QString b = freshDevice();
         setEvents(a, minuteEvents(noonOf(m.day()), "a", 5));
         setEvents(b, minuteEvents(noonOf(m.day()), "b", 4));
-        holdBack(a, row.aMs);
-        holdBack(b, row.bMs);
+        holdBackQuery(quoted(a), row.aMs);
+        holdBackQuery(quoted(b), row.bMs);
         QSignalSpy announced(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);
 
         m.page.QueryEventMsg(a);
@@ -81,7 +73,7 @@ TEST_F(StaleTest, aNoticeForAnotherDeviceThanTheOneAskedForLastIsDropped)
     setEvents(a, minuteEvents(noonOf(m.day()), "a", 5));
     setEvents(b, minuteEvents(noonOf(m.day()), "b", 4));
     CHOOSE(m, a);
-    holdBack(b, 600);
+    holdBackQuery(quoted(b), 600);
     m.page.QueryEventMsg(b);
     // A notice for A that the main window hands over only now.
     m.page.RefreshEventMsgPage(a);
@@ -94,7 +86,7 @@ TEST_F(StaleTest, anAnswerAfterResetPageShowsNothing)
 {
     const QString a = freshDevice();
     setEvents(a, minuteEvents(noonOf(m.day()), "a", 5));
-    holdBack(a, 400);
+    holdBackQuery(quoted(a), 400);
     QSignalSpy announced(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);
     m.page.QueryEventMsg(a);
     m.page.ResetPage();
