@@ -93,7 +93,8 @@ QImage pageWith(const QString& iotId, const std::function<Json::Value(const QDat
     return gallery::shot(m.page, 150);
 }
 
-QImage confirmation()
+// A pop-up of the page over the page, where `open` leaves it.
+QImage popupOver(const std::function<void(MessagePage&)>& open)
 {
     if (!started())
         return QImage();
@@ -102,32 +103,25 @@ QImage confirmation()
     setEvents("may-yard", fullDay(m.day()));
     if (!m.choose("may-yard"))
         return QImage();
-    m.check(0);
-    m.check(2);
     awaitPictures(m);
-    uikit::click(m.button("pushButton_Delete"));
-    QWidget* popup = uikit::shownWindow("UI_DeleteMsgWidget");
-    if (!popup)
-        return QImage();
-    // Over the middle of the page, where a window system would put it.
-    popup->move(m.page.frameGeometry().center() - popup->rect().center());
+    open(m);
     uikit::settle(150);
     return uikit::grabScreen(m.page.frameGeometry());
 }
 
-QImage calendar()
+void openConfirmation(MessagePage& m)
 {
-    if (!started())
-        return QImage();
-    MessagePage m;
-    m.page.setGeometry(200, 100, kPageWidth, kPageHeight);
-    setEvents("may-yard", fullDay(m.day()));
-    if (!m.choose("may-yard"))
-        return QImage();
-    awaitPictures(m);
+    m.check(0);
+    m.check(2);
+    uikit::click(m.button("pushButton_Delete"));
+    // Over the middle of the page, where a window system would put it.
+    if (QWidget* popup = uikit::shownWindow("UI_DeleteMsgWidget"))
+        popup->move(m.page.frameGeometry().center() - popup->rect().center());
+}
+
+void openCalendar(MessagePage& m)
+{
     uikit::click(m.button("pushButton_DateEdit"));
-    uikit::settle(150);
-    return uikit::grabScreen(m.page.frameGeometry());
 }
 
 // The detail of the newest message of the device, after `act` on the page and the detail.
@@ -179,8 +173,8 @@ const int registered = gallery::add({
      [] { return pageWith("may-yard", fullDay, [](MessagePage& m) { m.right(); }); }},
     {"message", "all_selected",
      [] { return pageWith("may-yard", fullDay, [](MessagePage& m) { uikit::click(m.chooseAll()); }); }},
-    {"message", "delete_confirmation", confirmation},
-    {"message", "calendar", calendar},
+    {"message", "delete_confirmation", [] { return popupOver(openConfirmation); }},
+    {"message", "calendar", [] { return popupOver(openCalendar); }},
     {"message", "detail_picture", [] { return detailOf("may-yard", nullptr); }},
     {"message", "detail_loading", [] { return detailOf("may-yard", play); }},
     {"message", "detail_vod_end",
