@@ -25,6 +25,7 @@ function(ombrel_add_gtest)
   endif()
   if(T_XVFB)
     add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES OMBREL_XVFB ON)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
@@ -88,18 +89,23 @@ function(ombrel_build_gallery)
 endfunction()
 
 # ombrel_test_in_zones(<test> <zone> [<zone> ...]): runs the program of a test added by
-# ombrel_add_gtest (without XVFB) under each time zone, so nothing it checks may depend on
-# the machine's zone: <test> itself under the first zone, <test>_<zone> under each other
-# ("/" in a zone name becomes "_").
+# ombrel_add_gtest under each time zone (a virtual X server's too), so nothing it checks
+# may depend on the machine's zone: <test> itself under the first zone, <test>_<zone> under
+# each other ("/" in a zone name becomes "_").
 function(ombrel_test_in_zones name first)
   get_test_property(${name} ENVIRONMENT env)
   get_test_property(${name} LABELS labels)
   get_test_property(${name} TIMEOUT timeout)
   get_test_property(${name} FIXTURES_REQUIRED fixtures)
+  get_test_property(${name} OMBREL_XVFB xvfb)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TZ=${first}")
   foreach(zone IN LISTS ARGN)
     string(REPLACE "/" "_" suffix ${zone})
-    add_test(NAME ${name}_${suffix} COMMAND ${name})
+    if(xvfb)
+      add_test(NAME ${name}_${suffix} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:${name}>)
+    else()
+      add_test(NAME ${name}_${suffix} COMMAND ${name})
+    endif()
     set_tests_properties(${name}_${suffix} PROPERTIES
       ENVIRONMENT "${env};TZ=${zone}" LABELS "${labels}" TIMEOUT ${timeout})
     if(fixtures)

@@ -1,6 +1,7 @@
 # look: the style constants, the compiled-in images and translations and the small
 # shared widgets (style-numbered push button, draggable dialog base, network notice,
-# self-closing popup tip), the web-address opener and the account masks.
+# self-closing popup tip, round user picture), the web-address opener, the account masks
+# and the picture loader with its limits.
 #
 # Images are rendered at build time from client/resources/images/images.tsv by the host
 # tool ombrel_imagegen, from the icon set installed by scripts/setup.d/icons.sh.
@@ -101,10 +102,15 @@ add_library(ombrel_look STATIC
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.h
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UI_PopupTips.ui
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/RoundPicture.cpp
+  ${OMBREL_CLIENT_SRC}/UI/MainWindow/RoundPicture.h
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/WebAddress.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/WebAddress.h
   ${OMBREL_CLIENT_SRC}/Common/AccountMasks.cpp
   ${OMBREL_CLIENT_SRC}/Common/AccountMasks.h
+  ${OMBREL_CLIENT_SRC}/Common/PictureLoader.cpp
+  ${OMBREL_CLIENT_SRC}/Common/PictureLoader.h
+  ${OMBREL_CLIENT_SRC}/Common/PictureLimits.h
   ${look_rcc_sources})
 target_include_directories(ombrel_look PUBLIC ${OMBREL_CLIENT_SRC})
 target_link_libraries(ombrel_look PUBLIC Qt5::Widgets PRIVATE ombrel_deployment PkgConfig::GLOG)

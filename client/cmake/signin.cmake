@@ -1,10 +1,8 @@
-# signin: the network image cache with the limits on pictures and the picture label that
+# signin: the network image cache (pictures within the limits of PictureLoader.h) and the picture label that
 # shows its pictures (ombrel_pictures, which widget areas may link), and the sign-in
 # controller with the account profile operations, the customer-service configuration, the
 # network reachability monitor and the cloud sign-in bridge (ombrel_signin).
 add_library(ombrel_pictures STATIC
-  ${OMBREL_CLIENT_SRC}/Common/ImageLimits.h
-  ${OMBREL_CLIENT_SRC}/Common/ImageLimits.cpp
   ${OMBREL_CLIENT_SRC}/Common/NetworkImageCache.h
   ${OMBREL_CLIENT_SRC}/Common/NetworkImageCache.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UrlImageWidget.h

@@ -12,6 +12,6 @@ add_library(ombrel_ui_live STATIC ${ui_live_sources})
 set_target_properties(ombrel_ui_live PROPERTIES AUTOMOC ON AUTOUIC ON)
 target_include_directories(ombrel_ui_live PUBLIC ${OMBREL_CLIENT_SRC})
 target_link_libraries(ombrel_ui_live
-  PUBLIC Qt5::Widgets ombrel_look ombrel_shell ombrel_devices ombrel_media ombrel_osapi
+  PUBLIC Qt5::Widgets ombrel_look ombrel_shell ombrel_devicemodel ombrel_media ombrel_osapi
   PRIVATE PkgConfig::GLOG)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_ui_live)

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <functional>
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -6,6 +9,7 @@
 #include <QTextCodec>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWidget>
 
 #include <glog/logging.h>
 
@@ -98,6 +102,12 @@ void ScheduleTestAction(TestHook::Action action)
             TestHook::ReportResources();
             QCoreApplication::exit(0);
         });
+    else if (action == TestHook::Action::Windows)
+        QTimer::singleShot(0, [] {
+            for (const QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible())
+                    std::fprintf(stderr, "window: %s\n", qPrintable(window->objectName()));
+        });
     else if (TestHook::IsCrash(action))
         TestHook::Crash(action);
 }
@@ -113,7 +123,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterResourceBundles();
     InstallApplicationFont();
-    osapi::onTerminationRequest([] { QCoreApplication::exit(0); });
+    // Until the composition root exists a termination request only ends the event loop.
+    std::function<void()> onTermination = [] { QCoreApplication::exit(0); };
+    osapi::onTerminationRequest([&onTermination] { onTermination(); });
 
     // Checked before any folder, log or window of this copy exists.
     osapi::SingleInstance instance(kInstanceKey, AppPaths::InstanceLockFolder().toStdString());
@@ -129,8 +141,10 @@ int main(int argc, char* argv[])
     int nResult = 0;
     {
         WindowManage windowManage(nLanguage);
+        onTermination = [&windowManage] { windowManage.Exit(0, WindowManage::ExitEnd::EventLoop); };
         ScheduleTestAction(testAction);
         nResult = app.exec();
+        onTermination = [] {};
         // Pool jobs may still use the singletons, which the static destructors remove.
         QThreadPool::globalInstance()->waitForDone();
     }

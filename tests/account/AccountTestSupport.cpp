@@ -36,6 +36,30 @@ testsupport::TestCloud& cloud()
     return *instance;
 }
 
+void scriptAnswer(const std::string& path, const Json::Value& answer, int status)
+{
+    Json::Value s;
+    s["listener"] = "account";
+    s["path"] = path;
+    s["status"] = status;
+    s["times"] = 1;
+    if (answer.isString())
+        s["body"] = answer;
+    else
+        s["json"] = answer;
+    cloud().script(s);
+}
+
+void scriptAction(const std::string& path, const std::string& action)
+{
+    Json::Value s;
+    s["listener"] = "account";
+    s["path"] = path;
+    s["action"] = action;
+    s["times"] = 1;
+    cloud().script(s);
+}
+
 void ensureApplication()
 {
     if (QCoreApplication::instance())

@@ -19,6 +19,12 @@ testsupport::TestCloud& cloud();
 // The application object Qt's event loop and standard paths need, made once per program.
 void ensureApplication();
 
+// The next request for the account-server path gets this answer, with that HTTP status:
+// a JSON value, or for a text the raw body.
+void scriptAnswer(const std::string& path, const Json::Value& answer, int status = 200);
+// ... or this action: "close" (no reply) or "hang".
+void scriptAction(const std::string& path, const std::string& action);
+
 // Runs a command line with the given standard input; its standard output.
 std::string run(const std::string& command, const std::string& input = "");
 // Runs a Python program with /usr/bin/python3; its standard output without the final line end.

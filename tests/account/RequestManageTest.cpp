@@ -68,26 +68,12 @@ std::string login(const TestAccount& a, const char* region = "eu")
 
 void script(const std::string& path, const Json::Value& answer, int status = 200)
 {
-    Json::Value s;
-    s["listener"] = "account";
-    s["path"] = path;
-    s["status"] = status;
-    s["times"] = 1;
-    if (answer.isString())
-        s["body"] = answer;
-    else
-        s["json"] = answer;
-    cloud().script(s);
+    accounttest::scriptAnswer(path, answer, status);
 }
 
 void scriptAction(const std::string& path, const std::string& action)
 {
-    Json::Value s;
-    s["listener"] = "account";
-    s["path"] = path;
-    s["action"] = action;
-    s["times"] = 1;
-    cloud().script(s);
+    accounttest::scriptAction(path, action);
 }
 
 Json::Value lastRequest(const std::string& path)
@@ -465,12 +451,12 @@ TEST_F(RequestManageTest, malformedAccountSettingsNeverPassForARecord)
 TEST_F(RequestManageTest, nicknameChangeReachesTheServer)
 {
     ASSERT_EQ(login(kAnn), "0");
-    EXPECT_EQ(rm()->ChangeUserNickname("Annie 安"), "0");
+    EXPECT_EQ(rm()->ChangeUserNickname("Annie安"), "0");
     const Json::Value sent = lastRequest("/app/ChangeAccountNickName");
-    EXPECT_EQ(sent["body"].asString(), "{\"feature\":\"one\",\"nick_name\":\"Annie \\u5b89\"}\n");
+    EXPECT_EQ(sent["body"].asString(), "{\"feature\":\"one\",\"nick_name\":\"Annie\\u5b89\"}\n");
     AccountInfo_t info;
     ASSERT_EQ(rm()->GetAccountInfo(info), 0);
-    EXPECT_EQ(info.nick_name, "Annie 安");
+    EXPECT_EQ(info.nick_name, "Annie安");
 
     script("/app/ChangeAccountNickName", R"({"resp_code":7})");
     EXPECT_EQ(rm()->ChangeUserNickname("Other"), "7");

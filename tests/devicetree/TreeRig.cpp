@@ -173,12 +173,17 @@ TreeRig::~TreeRig()
 
 QTreeWidget& TreeRig::tree() const
 {
-    return *m_panel->findChild<QTreeWidget*>("treeWidget");
+    return treeOf(*m_panel);
 }
 
-QTreeWidgetItem* TreeRig::item(const QString& sIotId) const
+QTreeWidget& treeOf(UI_Equipment& panel)
 {
-    QTreeWidget& t = tree();
+    return *panel.findChild<QTreeWidget*>("treeWidget");
+}
+
+QTreeWidgetItem* itemOf(UI_Equipment& panel, const QString& sIotId)
+{
+    QTreeWidget& t = treeOf(panel);
     for (int i = 0; i < t.topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = t.topLevelItem(i);
         if (top->data(0, Qt::UserRole).toString() == sIotId)
@@ -192,15 +197,20 @@ QTreeWidgetItem* TreeRig::item(const QString& sIotId) const
     return nullptr;
 }
 
-UI_DeviceTreeLabel* TreeRig::row(const QString& sIotId) const
+QTreeWidgetItem* TreeRig::item(const QString& sIotId) const
 {
-    return const_cast<TreeRig*>(this)->reveal(sIotId);
+    return itemOf(*m_panel, sIotId);
 }
 
-QStringList TreeRig::rowIds() const
+UI_DeviceTreeLabel* TreeRig::row(const QString& sIotId) const
+{
+    return revealRow(*m_panel, sIotId);
+}
+
+QStringList rowIdsOf(UI_Equipment& panel)
 {
     QStringList ids;
-    QTreeWidget& t = tree();
+    QTreeWidget& t = treeOf(panel);
     for (int i = 0; i < t.topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = t.topLevelItem(i);
         ids << top->data(0, Qt::UserRole).toString();
@@ -210,11 +220,16 @@ QStringList TreeRig::rowIds() const
     return ids;
 }
 
-QVector<RowState> TreeRig::rows() const
+QStringList TreeRig::rowIds() const
+{
+    return rowIdsOf(*m_panel);
+}
+
+QVector<RowState> rowsOf(UI_Equipment& panel)
 {
     // A row widget is made when its row first comes into view: bring each one into view,
     // then put the folds and the scroll back.
-    QTreeWidget& t = tree();
+    QTreeWidget& t = treeOf(panel);
     const int scroll = t.verticalScrollBar()->value();
     QVector<bool> expanded;
     for (int i = 0; i < t.topLevelItemCount(); ++i) {
@@ -248,6 +263,11 @@ QVector<RowState> TreeRig::rows() const
     return out;
 }
 
+QVector<RowState> TreeRig::rows() const
+{
+    return rowsOf(*m_panel);
+}
+
 int TreeRig::rowWidgetsAlive() const
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -258,19 +278,24 @@ int TreeRig::rowWidgetsAlive() const
     return alive;
 }
 
-UI_DeviceTreeLabel* TreeRig::reveal(const QString& sIotId)
+UI_DeviceTreeLabel* revealRow(UI_Equipment& panel, const QString& sIotId)
 {
-    QTreeWidgetItem* i = item(sIotId);
+    QTreeWidgetItem* i = itemOf(panel, sIotId);
     if (!i)
         return nullptr;
     if (i->parent())
         i->parent()->setExpanded(true);
-    tree().scrollToItem(i);
+    treeOf(panel).scrollToItem(i);
     QCoreApplication::processEvents();
-    auto* r = qobject_cast<UI_DeviceTreeLabel*>(tree().itemWidget(i, 0));
+    auto* r = qobject_cast<UI_DeviceTreeLabel*>(treeOf(panel).itemWidget(i, 0));
     if (!r || !r->isVisible())
         ADD_FAILURE() << "the row of " << sIotId.toStdString() << " is not on screen";
     return r;
+}
+
+UI_DeviceTreeLabel* TreeRig::reveal(const QString& sIotId)
+{
+    return revealRow(*m_panel, sIotId);
 }
 
 BL_IotManage& TreeRig::controller(const IotRefreshTiming& timing)

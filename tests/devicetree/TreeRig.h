@@ -65,6 +65,17 @@ struct RowState {
     QString toString() const;
 };
 
+// A shown panel read as a user sees it, wherever it is shown (the main window too):
+QTreeWidget& treeOf(UI_Equipment& panel);
+// the first item of that id in tree order (null, and a test failure, when none);
+QTreeWidgetItem* itemOf(UI_Equipment& panel, const QString& sIotId);
+// its row on screen (its recorder unfolded, scrolled to it);
+UI_DeviceTreeLabel* revealRow(UI_Equipment& panel, const QString& sIotId);
+// the ids in tree order, channel ids indented by two blanks;
+QStringList rowIdsOf(UI_Equipment& panel);
+// every row (folded recorders unfolded for a moment, so their channel rows exist).
+QVector<RowState> rowsOf(UI_Equipment& panel);
+
 // The panel in a shown window of its own beside a stand-in page; the controller (made on
 // first use) wired as the composition root wires it.
 class TreeRig final {

@@ -21,20 +21,6 @@ QString deviceOf(int window)
     return QString("cam%1").arg(window + 1, 2, 10, QChar('0'));
 }
 
-// The mean brightness of a cell of the page.
-int brightness(const QImage& image, const QRect& cell)
-{
-    long long sum = 0;
-    int n = 0;
-    for (int y = cell.top(); y <= cell.bottom(); y += 4)
-        for (int x = cell.left(); x <= cell.right(); x += 4) {
-            const QColor c = image.pixelColor(x, y);
-            sum += c.red() + c.green() + c.blue();
-            ++n;
-        }
-    return n ? static_cast<int>(sum / (3 * n)) : 0;
-}
-
 }  // namespace
 
 TEST(LiveDraw, twentyFiveWindowsPlayAtOnceDrawAndStopWithoutAConnectionLeft)

@@ -13,6 +13,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThreadPool>
@@ -21,6 +24,7 @@
 
 #include "Common/AppPaths.h"
 #include "Common/CRenderYuv420p.h"
+#include "Common/DeviceTree.h"
 #include "Common/IotModel.h"
 #include "Common/RememberPlayConfig.h"
 #include "Common/RenderViewMgr.h"
@@ -561,6 +565,146 @@ TEST_F(GridTest, everyChangeIsWrittenAndABurstEndsWithTheLast)
     EXPECT_EQ(file.count, 6);
     EXPECT_TRUE(file.list.isEmpty());
     EXPECT_EQ(grid->splitCount(), 13) << "the grid itself is not touched";
+}
+
+// A remembered layout as the grid writes it: `count`, then one {index, iot} per item.
+QByteArray layoutFile(int count, const gridkit::Items& items)
+{
+    QJsonArray list;
+    for (const auto& [index, sIotId] : items)
+        list.append(QJsonObject{{"index", index}, {"iot", sIotId}});
+    return QJsonDocument(QJsonObject{{"count", count}, {"list", list}}).toJson();
+}
+
+// The 25 windows in the order position p holds window (7p + 3) mod 25, no devices.
+gridkit::Items permutedItems()
+{
+    gridkit::Items items;
+    for (int position = 0; position < 25; ++position)
+        items.emplace_back((7 * position + 3) % 25, QString());
+    return items;
+}
+
+QVector<DeviceTree_t> deviceTree()
+{
+    return MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList());
+}
+
+TEST_F(GridTest, continuePlayRestoresTheOrderAndStartsOnlyWhatCanBeShown)
+{
+    gridkit::Items items = permutedItems();
+    const auto put = [&](int position, const QString& sIotId) { items[position].second = sIotId; };
+    put(0, cam(1));                          // window 3, the big cell
+    put(1, gridkit::kOffline);               // window 10
+    put(2, QStringLiteral("gridGone"));      // window 17: no longer in the tree
+    put(3, gridkit::kVisibleChannel);        // window 24
+    put(4, gridkit::kHiddenChannel);         // window 6: withheld from the account
+    put(5, gridkit::kRecorder);              // window 13: a recorder plays through its channels
+    put(6, cam(1));                          // window 20: the same device again
+    put(7, cam(8));                          // window 2
+    put(8, gridkit::kMasked);                // window 9: shuttered
+    put(20, cam(20));                        // window 18, beyond the count
+    gridkit::writeFile(layoutFile(13, items));
+    const QByteArray before = gridkit::fileBytes();
+    uikit::click(live(2));
+    take();
+
+    grid->ContinuePlay(deviceTree());
+    EXPECT_EQ(take(), (Signals{"continue 13", "start 3 grid01 0", "start 24 gridNvrCh1 1", "start 2 grid08 1",
+                               "start 18 grid20 1", "focuschange grid08", "focusiot grid08"}))
+        << "each playable device once, in the first window that remembers it; no toolbar for the others";
+
+    gridkit::Items expected = permutedItems();
+    expected[0].second = cam(1);
+    expected[3].second = gridkit::kVisibleChannel;
+    expected[7].second = cam(8);
+    expected[8].second = gridkit::kMasked;
+    expected[20].second = cam(20);
+    EXPECT_EQ(gridkit::inGridOrder(*grid), expected);
+    EXPECT_EQ(grid->splitCount(), 13);
+    EXPECT_EQ(gridkit::tipsPage(*live(9)), 2) << "the shuttered device shows its page";
+    EXPECT_TRUE(gridkit::tipsShown(*live(10))) << "the offline device's window stays idle";
+    EXPECT_TRUE(live(10)->getTipsIotId().isEmpty());
+    EXPECT_EQ(grid->getFocusIndex(), 2);
+
+    gridkit::settle(*grid);
+    const std::vector<QRect> cells = gridkit::expectedCells(13, grid->size());
+    for (int position = 0; position < 25; ++position) {
+        UI_Live* window = grid->liveList().at(position);
+        EXPECT_EQ(window->isHidden(), position >= 13) << "position " << position;
+        if (position < 13)
+            EXPECT_EQ(window->geometry(), cells[position]) << "position " << position;
+    }
+    EXPECT_EQ(live(3)->getResolutionType(), 0) << "the centre of the ring";
+
+    gridkit::drainSaves();
+    EXPECT_EQ(gridkit::fileBytes(), before) << "restoring writes nothing";
+    // Later changes write the restored order, with the devices that did not come back gone.
+    grid->slot_ChangeDisplay(13);
+    gridkit::drainSaves();
+    const RememberPlayInfo_t file = RememberPlayConfig::getInstance()->GetRememberPlayInfo();
+    EXPECT_EQ(gridkit::rememberedIot(file, 10), QString());
+    EXPECT_EQ(gridkit::rememberedIot(file, 20), QString());
+    EXPECT_EQ(gridkit::rememberedIot(file, 2), cam(8));
+}
+
+TEST_F(GridTest, aDamagedRememberedLayoutChangesNothing)
+{
+    const auto withItem = [](int position, const QString& sIotId) {
+        gridkit::Items items = permutedItems();
+        items[position].second = sIotId;
+        return items;
+    };
+    const auto withIndex = [&](int position, int index) {
+        gridkit::Items items = withItem(0, cam(1));
+        items[position].first = index;
+        return items;
+    };
+    gridkit::Items short24 = withItem(0, cam(1));
+    short24.pop_back();
+    gridkit::Items long26 = withItem(0, cam(1));
+    long26.emplace_back(5, cam(2));
+    QJsonObject notAnObject = QJsonDocument::fromJson(layoutFile(6, withItem(0, cam(1)))).object();
+    QJsonArray entries = notAnObject.value("list").toArray();
+    entries[24] = 17;
+    notAnObject["list"] = entries;
+
+    const std::pair<const char*, std::optional<QByteArray>> rows[] = {
+        {"index 25", layoutFile(6, withIndex(4, 25))},
+        {"index -1", layoutFile(6, withIndex(4, -1))},
+        {"an index twice", layoutFile(6, withIndex(4, 3))},
+        {"24 items", layoutFile(6, short24)},
+        {"26 items", layoutFile(6, long26)},
+        {"count 0", layoutFile(0, withItem(0, cam(1)))},
+        {"count 7", layoutFile(7, withItem(0, cam(1)))},
+        {"count -6", layoutFile(-6, withItem(0, cam(1)))},
+        {"not JSON", QByteArray("{\"count\": 9, \"list\": [")},
+        {"an entry not an object", QJsonDocument(notAnObject).toJson()},
+        {"no file", std::nullopt},
+    };
+    bind(1, cam(5));
+    gridkit::drainSaves();
+    for (const auto& [sName, bytes] : rows) {
+        SCOPED_TRACE(sName);
+        if (bytes)
+            gridkit::writeFile(*bytes);
+        else
+            QFile::remove(RememberPlayConfig::FilePath());
+        const std::vector<QRect> geometry = gridkit::geometries(*grid);
+        const gridkit::Items order = gridkit::inGridOrder(*grid);
+        take();
+        testsupport::LogMark mark;
+
+        grid->ContinuePlay(deviceTree());
+        gridkit::settle(*grid);
+        EXPECT_EQ(take(), Signals{});
+        EXPECT_TRUE(mark.contains("didn't remember last live play."));
+        EXPECT_EQ(grid->splitCount(), 6);
+        EXPECT_EQ(gridkit::inGridOrder(*grid), order);
+        EXPECT_EQ(gridkit::geometries(*grid), geometry);
+        gridkit::drainSaves();
+        EXPECT_EQ(gridkit::fileBytes(), bytes.value_or(QByteArray())) << "the file is left as it is";
+    }
 }
 
 // ---- stop and refresh -----------------------------------------------------------------

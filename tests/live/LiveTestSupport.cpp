@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 
 #include "CloudSession.h"
@@ -141,6 +142,19 @@ long long talkBytes(const std::string& device)
 void settle(int ms)
 {
     waitUntil([] { return false; }, ms);
+}
+
+int brightness(const QImage& image, const QRect& area)
+{
+    long long sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            const QColor c = image.pixelColor(x, y);
+            sum += c.red() + c.green() + c.blue();
+            ++n;
+        }
+    return n ? static_cast<int>(sum / (3 * n)) : 0;
 }
 
 QStringList videoFolderFiles()

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <QImage>
+#include <QRect>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -80,6 +82,8 @@ long long talkBytes(const std::string& device);
 size_t logCount(const std::string& text);
 // Runs the event loop for a while, for rows that check that nothing happens.
 void settle(int ms);
+// The mean brightness (0-255) of an area of a picture, sampled every 4 pixels.
+int brightness(const QImage& image, const QRect& area);
 // The recordings and thumbnails in the user's video folder, by name.
 QStringList videoFolderFiles();
 // The next `times` gateway requests to the path are answered that way (core scripts:

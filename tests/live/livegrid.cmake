@@ -7,3 +7,7 @@ target_include_directories(live_gridkit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
 ombrel_add_gtest(NAME live_grid_test SOURCES LiveGridTest.cpp
   LIBS live_gridkit ombrel_ui_live ombrel_logcapture UI LABELS live)
+# The grid with 25 windows playing for real under a virtual X server: every layout moving,
+# no cell black after a split change, a swap or a maximise.
+ombrel_add_gtest(NAME live_grid_play_test SOURCES LiveGridPlayTest.cpp
+  LIBS live_relay liveplay_testsupport UI XVFB CLOUD LABELS live)

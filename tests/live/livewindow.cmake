@@ -6,3 +6,9 @@ ombrel_add_gtest(NAME live_window_test SOURCES LiveWindowTest.cpp
 
 # The window in each of its states and the grid idle in each layout, in the gallery.
 ombrel_add_gallery_screens(SOURCES LiveWindowScreens.cpp LIBS ombrel_ui_live)
+# One window playing for real under a virtual X server: the live play controller and
+# zymedia against the test cloud's solid-colour, refused and once-cut devices.
+ombrel_add_gtest(NAME live_window_play_test SOURCES LiveWindowPlayTest.cpp
+  LIBS live_relay liveplay_testsupport UI XVFB CLOUD LABELS live)
+# Windows and the grid playing the test cloud's pattern cameras, in the gallery.
+ombrel_add_gallery_screens(SOURCES LivePlayingScreens.cpp LIBS live_relay ombrel_mediasupport ombrel_qttestsupport)

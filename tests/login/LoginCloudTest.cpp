@@ -35,6 +35,7 @@
 #include "UI/Login/UI_VerificationCode.h"
 #include "UiKit.h"
 #include "Wiring/LoginWiring.h"
+#include "Wiring/WireTable.h"
 
 using accounttest::cloud;
 using logintest::area;
@@ -111,7 +112,7 @@ protected:
     {
         QFile::remove(EncrptyUserConfig::ConfigFilePath());
         cloud().clearRequests();
-        ConnectLoginWindow(&window, &login, &config);
+        ConnectLoginWindow(wiring, &window, &login, &config);
     }
 
     void TearDown() override
@@ -165,6 +166,7 @@ protected:
     BL_Login login;
     BL_ConfigInfo config;
     UI_MainLogin window;
+    WireTable wiring;
 };
 
 TEST_F(LoginCloudTest, nothingRememberedOpensTheAccountPageInTheLocalesArea)

@@ -1,17 +1,34 @@
-// The playback windows' tips in the gallery (playback/): the tip page of every type and the
-// offline page in a window of the page's size, the overlay of every style over a picture
-// like the video it floats on, and the no-recording explanation of each storage.
+// The playback windows' tips and the playback page in the gallery (playback/): the tip page
+// of every type and the offline page in a window of the page's size, the overlay of every
+// style over a picture like the video it floats on, the no-recording explanation of each
+// storage; and the page, over the device model of a real refresh of the playback account,
+// idle, loading a dual-lens pair, refusing, with an empty day and its explanation, with a
+// result dialog, and in full screen with its hint.
 
+#include <algorithm>
+#include <cstdio>
+
+#include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
+#include <glog/logging.h>
+
 #include "Gallery.h"
+#include "PlaybackSession.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_FlowTips.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_Playback.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackTips.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_SplitPlayback.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_VodEmpty.h"
+#include "UiKit.h"
 
 namespace {
 
@@ -69,6 +86,76 @@ QImage explanation(int style)
     return gallery::shot(popup);
 }
 
+// ---- the page ---------------------------------------------------------------------------------
+
+// The page at the size it has in a 1300 x 760 main window.
+const QSize kPageSize(1092, 700);
+
+bool refreshed()
+{
+    // The refreshes log every answer; the gallery prints only warnings and worse.
+    FLAGS_minloglevel = std::max(FLAGS_minloglevel, int(google::GLOG_WARNING));
+    std::string error;
+    if (!playbacktest::startSession(&error) || !playbacktest::refresh(playbacktest::kPlayback, &error)) {
+        std::printf("playback gallery: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void settleResults()
+{
+    uikit::settle(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The page with a device picked (none for an empty id) and whatever `arrange` adds, grabbed
+// from the screen so its pop-ups are in the picture.
+QImage pageShot(const QString& sIotId, const std::function<void(UI_PlaybackStackWidget&)>& arrange = {})
+{
+    if (!refreshed())
+        return QImage();
+    UI_PlaybackStackWidget page;
+    page.resize(kPageSize);
+    page.move(100, 60);
+    page.show();
+    if (!sIotId.isEmpty())
+        page.PlayIot(sIotId);
+    settleResults();
+    if (arrange)
+        arrange(page);
+    settleResults();
+    const QImage image = gallery::shotOfScreen(page, QRect(page.mapToGlobal(QPoint(0, 0)), page.size()), 250);
+    page.ResetPage();
+    return image;
+}
+
+QImage fullScreen()
+{
+    if (!refreshed())
+        return QImage();
+    UI_PlaybackStackWidget page;
+    page.resize(kPageSize);
+    page.show();
+    page.PlayIot("pb-duo-l1");
+    settleResults();
+    page.setFullScreen(true);
+    settleResults();
+    // Grabbed as it stands: raising the page again would put it over its hint.
+    uikit::settle(250);
+    const QImage image = uikit::grabScreen(QGuiApplication::primaryScreen()->geometry());
+    page.ResetPage();
+    return image;
+}
+
+// A snapshot the result dialog shows: the harbour picture as a saved file.
+QString snapshotFile()
+{
+    const QString file = QDir::temp().filePath("playback-gallery-snapshot.jpg");
+    harbour(QSize(640, 360)).save(file, "JPG");
+    return file;
+}
+
 std::vector<gallery::Screen> screens()
 {
     std::vector<gallery::Screen> list;
@@ -83,6 +170,31 @@ std::vector<gallery::Screen> screens()
     const char* emptyNames[] = {"explanation_0_sd", "explanation_1_cloud", "explanation_2_recorder"};
     for (int style = 0; style <= 2; ++style)
         list.push_back({"playback", emptyNames[style], [style] { return explanation(style); }});
+
+    list.push_back({"playback", "page_idle", [] { return pageShot(QString()); }});
+    list.push_back({"playback", "page_dual_lens_loading", [] { return pageShot("pb-duo-l1"); }});
+    list.push_back({"playback", "page_refused_sd_error", [] { return pageShot("pb-sd4"); }});
+    list.push_back({"playback", "page_refused_offline", [] { return pageShot("pb-offline"); }});
+    list.push_back({"playback", "page_empty_day", [] {
+                        return pageShot("pb-empty", [](UI_PlaybackStackWidget& page) { page.setVodEmpty(0, "pb-empty"); });
+                    }});
+    list.push_back({"playback", "page_empty_day_explained", [] {
+                        return pageShot("pb-empty", [](UI_PlaybackStackWidget& page) {
+                            page.setVodEmpty(0, "pb-empty");
+                            page.splitView()->window(0)->findChild<QPushButton*>("pushButton_Why")->click();
+                        });
+                    }});
+    list.push_back({"playback", "page_snapshot_saved", [] {
+                        return pageShot("pb-harbour", [](UI_PlaybackStackWidget& page) {
+                            page.setVodSnapShotStatus("pb-harbour", 0, snapshotFile());
+                        });
+                    }});
+    list.push_back({"playback", "page_recording_too_short", [] {
+                        return pageShot("pb-harbour", [](UI_PlaybackStackWidget& page) {
+                            page.setVodRecordStatus("pb-harbour", -4, QString(), 800);
+                        });
+                    }});
+    list.push_back({"playback", "page_full_screen_with_hint", [] { return fullScreen(); }});
     return list;
 }
 

@@ -102,15 +102,22 @@ protected:
     testsupport::TempHome m_home;
 };
 
-// Every file below a folder with its size and modification time.
+// Every entry below a folder: folders with their modification time (it changes when an
+// entry is added or removed), links with their target, files by name. The running copy
+// keeps appending to its own log files, so their sizes are left out; a new copy's log
+// lines would go to files of its own, named after its process id.
 std::string folderListing(const std::string& folder)
 {
     std::vector<std::string> lines;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         struct stat info {};
         lstat(entry.path().c_str(), &info);
-        lines.push_back(entry.path().string() + " " + std::to_string(info.st_size) + " "
-                        + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec));
+        std::string line = entry.path().string();
+        if (S_ISDIR(info.st_mode))
+            line += " " + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+        else if (S_ISLNK(info.st_mode))
+            line += " -> " + fs::read_symlink(entry.path()).string();
+        lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end());
     std::string result;

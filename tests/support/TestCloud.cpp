@@ -19,6 +19,17 @@
 
 namespace testsupport {
 
+Json::Value parseJson(const std::string& text)
+{
+    Json::Value value;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    if (!Json::parseFromStream(builder, in, &value, &errors))
+        return Json::Value();
+    return value;
+}
+
 namespace {
 
 size_t collect(char* data, size_t size, size_t count, void* out)
@@ -32,17 +43,6 @@ std::string compact(const Json::Value& value)
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     return Json::writeString(builder, value);
-}
-
-Json::Value parse(const std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &value, &errors))
-        return Json::Value();
-    return value;
 }
 
 // Plain HTTP to the control listener on loopback.
@@ -63,7 +63,7 @@ Json::Value httpCall(int port, const std::string& path, const std::string* body)
     }
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    return rc == CURLE_OK ? parse(answer) : Json::Value();
+    return rc == CURLE_OK ? parseJson(answer) : Json::Value();
 }
 
 std::string escape(const std::string& text)
@@ -130,7 +130,7 @@ bool TestCloud::waitReady(std::string* error)
         if (in) {
             std::stringstream text;
             text << in.rdbuf();
-            m_info = parse(text.str());
+            m_info = parseJson(text.str());
             if (m_info.isObject()) {
                 m_deployment = m_info["deployment"].asString();
                 return true;

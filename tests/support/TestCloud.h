@@ -7,6 +7,9 @@
 
 namespace testsupport {
 
+// The JSON value of a text; null when the text is none.
+Json::Value parseJson(const std::string& text);
+
 // A private instance of the local test cloud (tests/cloud): its own free loopback ports,
 // its own state folder, its own broker. Started by start(), stopped by the destructor.
 // Tests script it through its control interface. Methods may be called from any thread.

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -431,6 +433,47 @@ UrlRecorder::~UrlRecorder()
 {
     for (const QString& scheme : m_schemes)
         QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void answerFileDialog(const QString& path)
+{
+    auto* poll = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, path] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+                dialog = d;
+        if (!dialog && (*waited += poll->interval()) < 5000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog opened";
+            return;
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // In a folder chooser as in a file chooser: the folder it lies in, then its name.
+        // selectFile leaves the name field alone while it has the focus, as it has once
+        // the dialog is up: the name goes in as typed.
+        const QFileInfo chosen(path);
+        dialog->setDirectory(chosen.absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+            name->setText(chosen.fileName());
+        else
+            ADD_FAILURE() << "the file dialog has no name field";
+        // The file dialog keeps its accept protected; the slot is the user's OK.
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+            dialog->reject();
+        }
+    });
+    poll->start(20);
 }
 
 QString clipboardText()

@@ -206,14 +206,28 @@ public:
 
     const QList<QUrl>& urls() const { return m_urls; }
     void clear() { m_urls.clear(); }
+    // Runs for each address as it is handed over, before open returns (to see what the
+    // client had done by then).
+    std::function<void(const QUrl&)> onOpen;
 
 public slots:
-    void open(const QUrl& url) { m_urls << url; }
+    void open(const QUrl& url)
+    {
+        m_urls << url;
+        if (onOpen)
+            onOpen(url);
+    }
 
 private:
     QStringList m_schemes;
     QList<QUrl> m_urls;
 };
+
+// Answers the next standard file or folder chooser the client opens (within 5 s), as a
+// user would: chooses `path` (a file, or a folder in a folder chooser), or cancels for an
+// empty path. Call it before the click that opens the chooser, which runs its own event
+// loop.
+void answerFileDialog(const QString& path);
 
 QString clipboardText();
 void setClipboardText(const QString& text);

@@ -19,7 +19,7 @@
 #include "Common/AppPaths.h"
 #include "Common/CountryCodeConfig.h"
 #include "Common/EncrptyUserConfig.h"
-#include "Common/ImageLimits.h"
+#include "Common/PictureLoader.h"
 #include "Common/NetworkHandler.h"
 #include "Common/RequestManage.h"
 
@@ -43,7 +43,7 @@ std::string utf8(const QString& text)
 QString storeAvatar(const QByteArray& body, const QString& path)
 {
     QString why;
-    const QImage picture = ImageLimits::ReadImage(body, &why);
+    const QImage picture = picture::Decode(body, picture::Formats::Any, &why);
     if (picture.isNull()) {
         LOG(ERROR) << "onImageDownloaded Failed to load image.";
         LOG(WARNING) << "The user picture: " << why.toStdString();
@@ -74,6 +74,39 @@ BL_Login::~BL_Login()
 QString BL_Login::AvatarPath()
 {
     return AppPaths::DataFolder() + QStringLiteral("/avatar.jpg");
+}
+
+// ---- the signed-in session --------------------------------------------------------------------
+
+void BL_Login::BeginSession()
+{
+    std::lock_guard<std::mutex> lock(m_sessionMutex);
+    ++m_nSession;
+    m_bSessionOpen = true;
+}
+
+void BL_Login::EndSession()
+{
+    std::lock_guard<std::mutex> lock(m_sessionMutex);
+    ++m_nSession;
+    m_bSessionOpen = false;
+}
+
+quint64 BL_Login::sessionNow()
+{
+    std::lock_guard<std::mutex> lock(m_sessionMutex);
+    return m_nSession;
+}
+
+bool BL_Login::reportFor(quint64 session, const std::function<void()>& report)
+{
+    std::lock_guard<std::mutex> lock(m_sessionMutex);
+    if (session != m_nSession || (!m_bSessionOpen && m_nSession != 0)) {
+        LOG(INFO) << "Dropped: it belongs to an earlier login.";
+        return false;
+    }
+    report();
+    return true;
 }
 
 // ---- start-up and the last account ----------------------------------------------------------
@@ -211,15 +244,18 @@ void BL_Login::reportConfirmation(const std::string& code)
 
 void BL_Login::GetLoginAccountInfo()
 {
-    RunPoolJob("GetLoginAccountInfo", [this]() { accountInfoJob(); }, [this]() { emit sig_GetAccountInfoResp(-1); });
+    const quint64 session = sessionNow();
+    RunPoolJob(
+        "GetLoginAccountInfo", [this, session]() { accountInfoJob(session); },
+        [this, session]() { reportFor(session, [this] { emit sig_GetAccountInfoResp(-1); }); });
 }
 
-void BL_Login::accountInfoJob()
+void BL_Login::accountInfoJob(quint64 session)
 {
     AccountInfo_t info;
     const int code = requests()->GetAccountInfo(info);
     if (code != 0) {
-        emit sig_GetAccountInfoResp(code);
+        reportFor(session, [&] { emit sig_GetAccountInfoResp(code); });
         LOG(ERROR) << "GetLoginAccountInfo error:" << code;
         return;
     }
@@ -231,11 +267,10 @@ void BL_Login::accountInfoJob()
     bool decimal = false;
     const int nCountryCode = QString::fromStdString(countryCode).toInt(&decimal);
     if (!decimal) {
-        emit sig_GetAccountInfoResp(-1);
+        reportFor(session, [&] { emit sig_GetAccountInfoResp(-1); });
         LOG(ERROR) << "GetLoginAccountInfo error: the country code is not a number";
         return;
     }
-    AccountInfoModel::getInstance()->SetAccountInfo(info);
 
     LoggedInfo_t logged;
     logged.nCountryCode = nCountryCode;
@@ -243,7 +278,12 @@ void BL_Login::accountInfoJob()
     logged.sAccount = QString::fromStdString(account);
     logged.sPassword = QString::fromStdString(password);
     logged.sHeadPath = AvatarPath();
-    emit sig_DownloadAvatar(info.avatar_url);
+    // A record that arrives after its login ended must not become the next account's.
+    if (!reportFor(session, [&] {
+            AccountInfoModel::getInstance()->SetAccountInfo(info);
+            emit sig_DownloadAvatar(info.avatar_url);
+        }))
+        return;
     EncrptyUserConfig::getInstance()->SaveUserInfo(logged);
 }
 
@@ -270,20 +310,25 @@ bool BL_Login::forceLogoutFor(int code)
 
 void BL_Login::slot_GetUserInfo()
 {
-    RunPoolJob("slot_GetUserInfo", [this]() { userInfoJob(); }, [this]() { emit sig_GetAccountInfoResp(-1); });
+    const quint64 session = sessionNow();
+    RunPoolJob(
+        "slot_GetUserInfo", [this, session]() { userInfoJob(session); },
+        [this, session]() { reportFor(session, [this] { emit sig_GetAccountInfoResp(-1); }); });
 }
 
-void BL_Login::userInfoJob()
+void BL_Login::userInfoJob(quint64 session)
 {
     AccountInfo_t info;
     const int code = requests()->GetAccountInfo(info);
-    if (code == 0) {
-        LOG(INFO) << "slot_GetUserInfo Success.";
-        emit sig_GetUserInfoSuccess(info);
-    } else if (!forceLogoutFor(code)) {
-        emit sig_GetAccountInfoResp(code);
-        LOG(ERROR) << "slot_GetUserInfo error:" << code;
-    }
+    reportFor(session, [&] {
+        if (code == 0) {
+            LOG(INFO) << "slot_GetUserInfo Success.";
+            emit sig_GetUserInfoSuccess(info);
+        } else if (!forceLogoutFor(code)) {
+            emit sig_GetAccountInfoResp(code);
+            LOG(ERROR) << "slot_GetUserInfo error:" << code;
+        }
+    });
 }
 
 void BL_Login::slot_JudgeToken()
@@ -292,23 +337,31 @@ void BL_Login::slot_JudgeToken()
         LOG(INFO) << "Last JudgeToken in 10s.";
         return;
     }
-    RunPoolJob("slot_JudgeToken", [this]() { tokenCheckJob(); });
+    const quint64 session = sessionNow();
+    RunPoolJob("slot_JudgeToken", [this, session]() { tokenCheckJob(session); });
     m_bTokenGuard = true;
     QTimer::singleShot(m_nTokenGuardMs, this, [this]() { m_bTokenGuard = false; });
 }
 
-void BL_Login::tokenCheckJob()
+void BL_Login::tokenCheckJob(quint64 session)
 {
     AccountInfo_t info;
     const int code = requests()->GetAccountInfo(info);
-    if (code == 0)
+    if (code == 0) {
         LOG(INFO) << "slot_JudgeToken success:" << code;
-    else if (!forceLogoutFor(code))
-        LOG(ERROR) << "slot_JudgeToken Unprocessed error:" << code;
+        return;
+    }
+    reportFor(session, [&] {
+        if (!forceLogoutFor(code))
+            LOG(ERROR) << "slot_JudgeToken Unprocessed error:" << code;
+    });
 }
 
 void BL_Login::slot_DownloadAvatar(QString sUrl)
 {
+    const quint64 session = sessionNow();
+    if (!reportFor(session, [] {}))
+        return;
     const QUrl url(sUrl);
     const QString scheme = url.scheme();
     // Only web addresses: a file or other scheme from the server is never fetched.
@@ -317,11 +370,15 @@ void BL_Login::slot_DownloadAvatar(QString sUrl)
         return;
     }
     m_pNetworkHandler->startRequest(0, url, QString(), QString(), QByteArray(), kAvatarTimeoutMs,
-                                    [this](QByteArray body, bool ok) { onImageDownloaded(body, ok); });
+                                    [this, session](QByteArray body, bool ok) { onImageDownloaded(session, body, ok); });
 }
 
-void BL_Login::onImageDownloaded(const QByteArray& body, bool ok)
+void BL_Login::onImageDownloaded(quint64 session, const QByteArray& body, bool ok)
 {
+    // The picture file belongs to the login now signed in: an earlier one's answer must
+    // neither replace nor delete it. Session changes happen on this thread too.
+    if (!reportFor(session, [] {}))
+        return;
     if (!ok) {
         dropAvatar(body.toStdString());
         return;
@@ -352,35 +409,43 @@ void BL_Login::dropAvatar(const std::string& reason)
 
 void BL_Login::slot_ChangeUserNickname(std::string strNickname)
 {
-    RunPoolJob("slot_ChangeUserNickname", [this, strNickname]() {
+    const quint64 session = sessionNow();
+    RunPoolJob("slot_ChangeUserNickname", [this, strNickname, session]() {
         if (requests()->ChangeUserNickname(strNickname) == "0")
-            emit sig_RefreshUserInfo(true);
+            reportFor(session, [this] { emit sig_RefreshUserInfo(true); });
     });
 }
 
 void BL_Login::slot_ChangeUserPhoto(std::string strPhotoPath)
 {
-    RunPoolJob("slot_ChangeUserPhoto", [this, strPhotoPath]() {
+    const quint64 session = sessionNow();
+    RunPoolJob("slot_ChangeUserPhoto", [this, strPhotoPath, session]() {
         QString newUrl;
         if (requests()->ChangeUserHeadPortrait(QString::fromStdString(strPhotoPath), newUrl) == "0")
-            emit sig_DownloadAvatar(newUrl);
+            reportFor(session, [&] { emit sig_DownloadAvatar(newUrl); });
     });
 }
 
 void BL_Login::slot_JudgeVersionUpgrade()
 {
-    RunPoolJob("slot_JudgeVersionUpgrade", [this]() { versionJob(); }, [this]() { emit sig_NoVersionUpgrade(); });
+    const quint64 session = sessionNow();
+    RunPoolJob(
+        "slot_JudgeVersionUpgrade", [this, session]() { versionJob(session); },
+        [this, session]() { reportFor(session, [this] { emit sig_NoVersionUpgrade(); }); });
 }
 
-void BL_Login::versionJob()
+void BL_Login::versionJob(quint64 session)
 {
     UpgradeInfo_t info;
-    if (requests()->GetVersionUpgrade(info) == "0") {
-        LOG(INFO) << "enable version upgrade.";
-        emit sig_VersionUpgradeInfo(info.upgrade_switch == 1, info.upgrade_rule == 2, info.soft_ver, info.description,
-                                    info.soft_url);
-    } else {
-        LOG(ERROR) << "Can't connect server. JudgetVersionUpgrade.";
-        emit sig_NoVersionUpgrade();
-    }
+    const bool bAnswered = requests()->GetVersionUpgrade(info) == "0";
+    reportFor(session, [&] {
+        if (bAnswered) {
+            LOG(INFO) << "enable version upgrade.";
+            emit sig_VersionUpgradeInfo(info.upgrade_switch == 1, info.upgrade_rule == 2, info.soft_ver,
+                                        info.description, info.soft_url);
+        } else {
+            LOG(ERROR) << "Can't connect server. JudgetVersionUpgrade.";
+            emit sig_NoVersionUpgrade();
+        }
+    });
 }

@@ -10,6 +10,8 @@
 // the pool thread; sig_LoginLast and sig_LoginNext are emitted on the GUI thread, inside
 // the decision; sig_ShowHeadPortrait on the GUI thread, when a download ends.
 
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include <QDateTime>
@@ -44,6 +46,12 @@ public:
 
     // The file the user picture is kept in.
     static QString AvatarPath();
+
+    // The signed-in session, begun after the cloud sign-in and ended at logout. A job or a
+    // picture download reports only for the session it was started in: what an earlier
+    // login asked for is dropped when it answers (before any session, everything reports).
+    void BeginSession();
+    void EndSession();
 
 signals:
     void sig_StopServeInfo(QDateTime begin, QDateTime end);
@@ -90,17 +98,23 @@ private:
     void reportLogin(const std::string& code);
     void reportCodeRequest(const std::string& code);
     void reportConfirmation(const std::string& code);
-    void accountInfoJob();
-    void userInfoJob();
-    void tokenCheckJob();
-    void versionJob();
+    void accountInfoJob(quint64 session);
+    void userInfoJob(quint64 session);
+    void tokenCheckJob(quint64 session);
+    void versionJob(quint64 session);
     // Codes 20, 39 and 88 of the account information end the session: true when handled.
     bool forceLogoutFor(int code);
     void emitAuthCode();
 
     // GUI thread: the answer of a picture download.
-    void onImageDownloaded(const QByteArray& body, bool ok);
+    void onImageDownloaded(quint64 session, const QByteArray& body, bool ok);
     void dropAvatar(const std::string& reason);
+
+    quint64 sessionNow();
+    // Runs `report` (what the answer stores and emits) only while `session` is current,
+    // under the session lock: a report is posted before the session can end, and the
+    // receivers, which live on the GUI thread, get it queued.
+    bool reportFor(quint64 session, const std::function<void()>& report);
 
     NetworkHandler* m_pNetworkHandler = nullptr;
     QDateTime m_stopServeBegin;
@@ -108,4 +122,8 @@ private:
     const int m_nTokenGuardMs;
     // GUI thread only: a token check started less than m_nTokenGuardMs ago.
     bool m_bTokenGuard = false;
+
+    std::mutex m_sessionMutex;
+    quint64 m_nSession = 0;
+    bool m_bSessionOpen = false;
 };

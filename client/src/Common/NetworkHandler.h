@@ -13,7 +13,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "ImageLimits.h"
+#include "PictureLimits.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -28,7 +28,7 @@ public:
 
     // The largest answer taken: a user picture at the picture limit is the largest real one.
     // A transfer that outgrows it is aborted and completes as failed.
-    static constexpr qint64 kMaxAnswerBytes = ImageLimits::kMaxBytes;
+    static constexpr qint64 kMaxAnswerBytes = picture::kMaxBytes;
 
     explicit NetworkHandler(QObject* parent = nullptr);
     ~NetworkHandler() override;

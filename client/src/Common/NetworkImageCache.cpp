@@ -18,6 +18,7 @@
 
 #include <glog/logging.h>
 
+#include "Common/PictureLoader.h"
 #include "deployment/Deployment.h"
 
 namespace {
@@ -45,8 +46,7 @@ QSslConfiguration pictureTls(const std::string& bundle)
 // Any thread.
 QImage decodePicture(const QByteArray& body, QSize targetSize)
 {
-    QString why;
-    const QImage image = ImageLimits::ReadImage(body, &why);
+    const QImage image = picture::Decode(body, picture::Formats::Any);
     if (image.isNull() || !targetSize.isValid())
         return image;
     return image.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -135,9 +135,9 @@ void NetworkImageCache::load(const QString& url, Completion completion, QSize ta
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_manager.get(request);
-    // A body beyond the limit is not worth receiving; the abort ends it as an error.
+    // A body beyond the picture limit is not worth receiving; the abort ends it as an error.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kMaxBytes || total > kMaxBytes)
+        if (received > picture::kMaxBytes || total > picture::kMaxBytes)
             reply->abort();
     });
     // The transfer time-out counts only silence: a server that sends a byte now and then

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QThreadPool>
 
-#include "ImageLimits.h"
+#include "PictureLoader.h"
 
 class QImage;
 class QNetworkDiskCache;
@@ -34,8 +34,8 @@ public:
     // Whole seconds since 1970-01-01 UTC; the last use of an entry.
     using Clock = std::function<qint64()>;
 
-    // Pictures beyond the limits of ImageLimits are refused before they are decoded.
-    static constexpr qint64 kMaxBytes = ImageLimits::kMaxBytes;
+    // Pictures beyond the picture limits (PictureLoader.h) are refused before they are decoded.
+    static constexpr qint64 kMaxBytes = picture::kMaxBytes;
     static constexpr int kMaxEntries = 100;
     // Silence ends a load after this long; a load that trickles ends at the deadline.
     static constexpr int kTransferTimeoutMs = 10000;

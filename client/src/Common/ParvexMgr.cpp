@@ -1,6 +1,7 @@
 #include "ParvexMgr.h"
 
 #include <mutex>
+#include <utility>
 
 #include <QJsonDocument>
 
@@ -15,16 +16,31 @@ ParvexMgr* g_instance = nullptr;
 
 }  // namespace
 
-ParvexMgr::ParvexMgr() : m_client(createParvex())
-{
-}
-
 ParvexMgr* ParvexMgr::getInstance()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_instance == nullptr)
         g_instance = new ParvexMgr();
     return g_instance;
+}
+
+IParvex* ParvexMgr::getClient()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_client == nullptr)
+        m_client = createParvex();
+    return m_client;
+}
+
+void ParvexMgr::CloseClient()
+{
+    IParvex* client = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(client, m_client);
+    }
+    // Outside the lock: the failures of pending requests run inside this call.
+    destroyParvex(&client);
 }
 
 IotRequest makeGatewayRequest(IParvex* client, const char* path, const char* apiVer, const QJsonObject& params)

@@ -2,7 +2,12 @@
 
 // The process-wide holder of the one cloud API client through which every cloud API request
 // of the client is sent. getInstance and getClient may be called from any thread; the
-// client is created once, on first use, and lives until the process ends.
+// client is made on first use. CloseClient ends it when a composition ends: requests
+// still pending complete with a failure inside that call, and no answer arrives later, so
+// nothing reaches a model once the static destructors run. A later getClient makes a new
+// client.
+
+#include <mutex>
 
 #include <QJsonObject>
 
@@ -13,16 +18,19 @@ class IParvex;
 class ParvexMgr final {
 public:
     static ParvexMgr* getInstance();
-    IParvex* getClient() const { return m_client; }
+    IParvex* getClient();
+    // Only when nothing posts any more: the pointers handed out become invalid.
+    void CloseClient();
 
     ParvexMgr(const ParvexMgr&) = delete;
     ParvexMgr& operator=(const ParvexMgr&) = delete;
 
 private:
-    ParvexMgr();
+    ParvexMgr() = default;
     ~ParvexMgr() = delete;
 
-    IParvex* const m_client;
+    std::mutex m_mutex;  // guards m_client
+    IParvex* m_client = nullptr;
 };
 
 // A request to the current region's API gateway with `params` as its JSON parameters and a

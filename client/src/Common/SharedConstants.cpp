@@ -155,6 +155,10 @@ const QString STYLE_MENUBAR_MESSAGE = pageButton("mainWindow/message.png");
 const QString STYLE_MENUBAR_MESSAGE_SELECTED = pageButton("mainWindow/message1.png");
 const QString STYLE_MENUBAR_DEVICE = pageButton("mainWindow/device.png");
 const QString STYLE_MENUBAR_DEVICE_SELECTED = pageButton("mainWindow/device1.png");
+const QString STYLE_MENUBAR_FRAME = QStringLiteral("border:none;background:transparent;");
+const QString STYLE_MENUBAR_TEXT_BUTTON = QStringLiteral("border:none;font-size: 12px;color: #FFFFFF;");
+const QString STYLE_MAINDLG_FRAME =
+    QStringLiteral("background-color:#000000;border:1px solid #333333;border-radius:2px;");
 
 const QString STYLE_PTZ_PAD_DEFAULT = imageWidget("mainWindow/play/PTZDefault.png");
 const QString STYLE_PTZ_PAD_UP = imageWidget("mainWindow/play/PTZUP.png");
@@ -219,6 +223,13 @@ const QString STYLE_NETWORKTIPS_OK_BUTTON = QStringLiteral(
     "border:1px solid #333333;   border-radius:2px;}");
 const QString STYLE_NETWORKTIPS_CLOSE_BUTTON = QStringLiteral("border:none;");
 
+const QString STYLE_FORCELOGOUT_FRAME =
+    QStringLiteral("background:#1F1F1F;border:1px solid #33FFFFFF;border-radius:2px;");
+const QString STYLE_FORCELOGOUT_LINE = QStringLiteral("border:1px solid #1FFFFFFF;");
+
+const QString STYLE_PLAYBACK_PAGE = QStringLiteral("background-color:#242427;border:0px;");
+const QString STYLE_PLAYBACK_SPLIT = QStringLiteral("background-color:rgb(255,255,255);border:1px;");
+const QString STYLE_PLAYBACK_WINDOW = QStringLiteral("background-color:rgb(55,55,55);border:1px;");
 const QString STYLE_TRANSPARENT_NO_BORDER = QStringLiteral("background-color:transparent; border:none;");
 const QString STYLE_FLOWTIPS_LOADING =
     QStringLiteral("color:#D9FFFFFF;background-color:transparent;border:none;font-size:16px;");
@@ -260,6 +271,35 @@ const QString STYLE_ROUNDED_BACKGROUND = QStringLiteral("background: #1F1F1F;bor
 const QString STYLE_PLAIN_BACKGROUND = QStringLiteral("border:none;background-color:#1F1F1F;");
 const QString STYLE_BACKGROUND_ONLY = QStringLiteral("background:#1F1F1F;");
 const QString STYLE_BORDER_ONLY = QStringLiteral("border: 1px solid #333333;");
+
+const QString STYLE_PERSONAL_POPUP = QStringLiteral("background: #1F1F1F;border: 1px solid rgba(255,255,255,0.2);");
+const QString STYLE_PERSONAL_POPUP_BUTTON = QStringLiteral("font-weight: 400;font-size: 14px;color: #FFFFFF;");
+const QString STYLE_SETTINGS_FRAME = QStringLiteral("background-color:#1F1F1F;border:1px solid #333333;");
+const QString STYLE_SETTINGS_TITLE = QStringLiteral("font-size: 16px;color: #D9FFFFFF;border:none;");
+const QString STYLE_SETTINGS_CAPTION = QStringLiteral("font-size: 14px;color: #A6FFFFFF;border:none;");
+const QString STYLE_SETTINGS_FOLDER_LABEL =
+    QStringLiteral("font-size: 14px;color: #D9FFFFFF;border: 1px solid #333333;border-radius: 2px;");
+const QString STYLE_SETTINGS_COMBOBOX = QStringLiteral(
+    "font-size: 14px;color: #D9FFFFFF;text-align: center;background: #1C1C1E;border: 1px solid #333333;"
+    "border-radius: 2px;");
+const QString STYLE_SEPARATOR_LIGHT = QStringLiteral("border: 1px solid #33FFFFFF;");
+const QString STYLE_DIALOG_CLOSE_BUTTON = QStringLiteral("QPushButton{border:none;background-color:#1F1F1F;}");
+const QString STYLE_LABEL_TITLE_MEDIUM_LEFT =
+    QStringLiteral("font-weight: 500;font-size: 16px;color: #FFFFFF;text-align: left;");
+const QString STYLE_OUTLINED_MEDIUM_BUTTON = QStringLiteral(
+    "QPushButton{border: 1px solid rgba(255,255,255,0.2);border-radius: 2px;font-weight: 500;font-size: 14px;"
+    "color: rgba(255,255,255,0.65);}");
+const QString STYLE_EDITOR_TITLE = QStringLiteral("font-weight: 500;font-size: 16px;color: #D9FFFFFF;border:none;");
+const QString STYLE_EDITOR_TEXT = QStringLiteral("font-weight: 400;font-size: 14px;color: #A6FFFFFF;border:none;");
+const QString STYLE_EDITOR_INPUT = QStringLiteral(
+    "QLineEdit{background: #1C1C1E;border: 1px solid rgba(255,255,255,0.2);border-radius: 2px;"
+    "font-weight: 400;font-size: 14px;color: #D9FFFFFF;}");
+const QString STYLE_EDITOR_INPUT_FILLED = QStringLiteral(
+    "QLineEdit{background: #1C1C1E;border: 1px solid rgba(255,255,255,0.2);border-radius: 2px;"
+    "font-weight: 400;font-size: 14px;color: #FFFFFF;}");
+const QString STYLE_EDITOR_PHOTO_BUTTON = QStringLiteral(
+    "QPushButton{background: #1C1C1E;border: 0.5px solid rgba(255,255,255,0.2);border-radius: 16px;"
+    "font-size: 12px;color: #FFFFFF;}");
 
 const QString STYLE_LOGIN_WINDOW = QStringLiteral("border:1px solid #333333;border-radius:2px;");
 const QString STYLE_LOGIN_OVERLAY = QStringLiteral(

@@ -93,6 +93,25 @@ extern const QString STYLE_LABEL_TIP_65;
 extern const QString STYLE_LABEL_RED_TIP;
 extern const QString STYLE_LABEL_LINK;
 
+// The personal centre: the menu popup, the settings dialog and the user-information
+// editor; its small dialogs use the label and background styles above.
+extern const QString STYLE_PERSONAL_POPUP;
+extern const QString STYLE_PERSONAL_POPUP_BUTTON;
+extern const QString STYLE_SETTINGS_FRAME;
+extern const QString STYLE_SETTINGS_TITLE;
+extern const QString STYLE_SETTINGS_CAPTION;
+extern const QString STYLE_SETTINGS_FOLDER_LABEL;
+extern const QString STYLE_SETTINGS_COMBOBOX;
+extern const QString STYLE_SEPARATOR_LIGHT;
+extern const QString STYLE_DIALOG_CLOSE_BUTTON;
+extern const QString STYLE_LABEL_TITLE_MEDIUM_LEFT;
+extern const QString STYLE_OUTLINED_MEDIUM_BUTTON;
+extern const QString STYLE_EDITOR_TITLE;
+extern const QString STYLE_EDITOR_TEXT;
+extern const QString STYLE_EDITOR_INPUT;           // before the first account record
+extern const QString STYLE_EDITOR_INPUT_FILLED;    // once a record filled it
+extern const QString STYLE_EDITOR_PHOTO_BUTTON;
+
 // Page buttons of the main window's top bar, normal and selected.
 extern const QString STYLE_MENUBAR_LIVE;
 extern const QString STYLE_MENUBAR_LIVE_SELECTED;
@@ -102,6 +121,10 @@ extern const QString STYLE_MENUBAR_MESSAGE;
 extern const QString STYLE_MENUBAR_MESSAGE_SELECTED;
 extern const QString STYLE_MENUBAR_DEVICE;
 extern const QString STYLE_MENUBAR_DEVICE_SELECTED;
+// The top bar itself, its menu and nickname buttons, and the main window's frame.
+extern const QString STYLE_MENUBAR_FRAME;
+extern const QString STYLE_MENUBAR_TEXT_BUTTON;
+extern const QString STYLE_MAINDLG_FRAME;
 
 // PTZ panel: pad images and speed buttons.
 extern const QString STYLE_PTZ_PAD_DEFAULT;
@@ -154,8 +177,16 @@ extern const QString STYLE_NETWORKTIPS_TEXT;
 extern const QString STYLE_NETWORKTIPS_OK_BUTTON;
 extern const QString STYLE_NETWORKTIPS_CLOSE_BUTTON;
 
-// Playback window tips: the overlay over the video (its frame, texts and button), the tip
-// page that covers a window without video, and the no-recording explanation.
+// Forced-logout notice.
+extern const QString STYLE_FORCELOGOUT_FRAME;
+extern const QString STYLE_FORCELOGOUT_LINE;
+
+// The playback page, its windows and their tips: the page and window backgrounds, the
+// overlay over the video (its frame, texts and button), the tip page that covers a window
+// without video, and the no-recording explanation.
+extern const QString STYLE_PLAYBACK_PAGE;
+extern const QString STYLE_PLAYBACK_SPLIT;
+extern const QString STYLE_PLAYBACK_WINDOW;         // grey 1 px frame around the video
 extern const QString STYLE_TRANSPARENT_NO_BORDER;
 extern const QString STYLE_FLOWTIPS_LOADING;
 extern const QString STYLE_FLOWTIPS_FRAME;

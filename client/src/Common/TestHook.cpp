@@ -64,6 +64,8 @@ Action TakeAction()
             action = Action::CrashPureVirtual;
         else if (std::strcmp(value, "resources") == 0)
             action = Action::ReportResources;
+        else if (std::strcmp(value, "windows") == 0)
+            action = Action::Windows;
         unsetenv(kVariable);
     }
     return action;

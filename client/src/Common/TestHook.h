@@ -11,10 +11,12 @@
 //   "crash-pure-virtual" call a pure virtual function once started
 //   "resources"          once started, write what the compiled-in resources give to
 //                        standard output (ReportResources), then end with 0
+//   "windows"            once the event loop runs, write "window: <object name>" on
+//                        standard error for every visible top-level window; then go on
 // Unset, or any other value: nothing happens.
 namespace TestHook {
 
-enum class Action { None, Quit, Restart, CrashSignal, CrashException, CrashPureVirtual, ReportResources };
+enum class Action { None, Quit, Restart, CrashSignal, CrashException, CrashPureVirtual, ReportResources, Windows };
 
 Action TakeAction();
 bool IsCrash(Action action);

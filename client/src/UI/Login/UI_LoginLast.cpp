@@ -1,8 +1,7 @@
 #include "UI/Login/UI_LoginLast.h"
 
+#include <QImage>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 #include <glog/logging.h>
@@ -10,6 +9,7 @@
 #include "Common/ConfigMgr.h"
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
+#include "UI/MainWindow/RoundPicture.h"
 #include "ui_UI_LoginLast.h"
 
 namespace {
@@ -20,22 +20,13 @@ const char* const kCode = "code";
 const char* const kLocal = "local";
 const char* const kRegion = "region";
 
-// The picture fitted into the avatar square, clipped to the ellipse inscribed in it.
+// The picture of the path, or the default user picture, made round.
 QPixmap roundAvatar(const QString& sPath, int nSize)
 {
-    QPixmap picture(sPath);
+    QImage picture(sPath);
     if (picture.isNull())
         picture.load(IMG_LOGIN_DEFAULT_USER);
-    const QPixmap scaled = picture.scaled(nSize, nSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap canvas(scaled.size());
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(canvas.rect()));
-    painter.setClipPath(ellipse);
-    painter.drawPixmap(0, 0, scaled);
-    return canvas;
+    return RoundPicture(picture, nSize);
 }
 
 }  // namespace

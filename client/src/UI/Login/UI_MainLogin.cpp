@@ -157,8 +157,17 @@ void UI_MainLogin::contactFromNotice()
 void UI_MainLogin::forceExit()
 {
     LOG(INFO) << "sig_ForceExit, QUARN HOX EXIT!";
+    if (m_exitRoad) {
+        m_exitRoad(0, true);
+        return;
+    }
     QCoreApplication::quit();
     osapi::terminateProcess(0);
+}
+
+void UI_MainLogin::SetExitRoad(std::function<void(int, bool)> exitRoad)
+{
+    m_exitRoad = std::move(exitRoad);
 }
 
 QString UI_MainLogin::GetMachineUuid()
@@ -379,7 +388,10 @@ void UI_MainLogin::maxWindow()
 
 void UI_MainLogin::closeWindow()
 {
-    QCoreApplication::exit(0);
+    if (m_exitRoad)
+        m_exitRoad(0, false);
+    else
+        QCoreApplication::exit(0);
 }
 
 void UI_MainLogin::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,8 @@
 // they answer. Created once by the composition root without a parent and hidden until
 // the sign-in service decides which page comes first. GUI thread.
 
+#include <functional>
+
 #include <QDateTime>
 #include <QPixmap>
 
@@ -53,6 +55,10 @@ public:
     void SetServiceUserId(const QString& sId);
     // Asks for the customer-service configuration; its answer shows the help centre.
     void ContactUs();
+    // How the window ends the process: its close button ends the event loop with 0
+    // (bAtOnce false), the refusal of a required upgrade ends the process at once with 0
+    // (bAtOnce true). Without a road the window does so itself.
+    void SetExitRoad(std::function<void(int nCode, bool bAtOnce)> exitRoad);
     // The machine's identifier (the account area's), empty when the system has none.
     static QString GetMachineUuid();
 
@@ -100,7 +106,7 @@ private:
     void connectDialogs();
     void showVerification(const QString& sMainAccount, int nError);
     void contactFromNotice();
-    [[noreturn]] static void forceExit();
+    void forceExit();
     void showPage(Page page);
     // The account page offers Back exactly when the last-account page holds an account.
     void applyBackRule();
@@ -115,6 +121,7 @@ private:
     UI_LoginTips* m_pLoginTips = nullptr;
     UI_UpgradeNotice* m_pUpgradeNotice = nullptr;
     UI_CustomerServiceCenter* m_pCustomerService = nullptr;
+    std::function<void(int, bool)> m_exitRoad;
     bool m_bContinuePlay = true;
     QPixmap m_pixBackground;
 };

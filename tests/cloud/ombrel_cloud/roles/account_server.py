@@ -23,7 +23,8 @@ Other roles add verified paths with api(cloud, path, fn). Control endpoints for 
     POST /control/account/expire_code {"account"}  makes that code older than 5 minutes
     POST /control/account/token {"token", "state": "expired"|"elsewhere"|"cancelled"}
     GET  /control/account/rejections          requests refused for a header or signature fault
-    GET  /control/account/state?account=MAIN  the stored record, avatar and tokens of an account
+    GET  /control/account/state?account=MAIN  the stored record and tokens of an account, and
+                                              the SHA-256 of its stored picture ("avatar_sha256")
 """
 
 import base64
@@ -35,6 +36,7 @@ import struct
 import subprocess
 import threading
 import time
+import urllib.parse
 import zlib
 
 from ..server import Response, json_response
@@ -433,10 +435,18 @@ def _account_setting(cloud, req, data, account):
     return {"resp_code": 0, "data": record}
 
 
+# The nickname rule of the app: CJK ideographs, ASCII letters and digits and 31 marks, at
+# most 32 bytes in UTF-8.
+NICKNAME_MAX_BYTES = 32
+_NICKNAME = re.compile(r"[\u4e00-\u9fa5a-zA-Z0-9~!/@#$%^&*\u00a5()\-_=+|\[{}\]\\;:'\",<.>]+")
+
+
 def _nickname(cloud, req, data, account):
     nick = data.get("nick_name")
     if data.get("feature") != "one" or not isinstance(nick, str) or not nick:
         return {"resp_code": 1, "msg": "nick_name"}
+    if len(nick.encode("utf-8")) > NICKNAME_MAX_BYTES or not _NICKNAME.fullmatch(nick):
+        return {"resp_code": 1, "msg": "nick_name rule"}
     with server(cloud).lock:
         account["nick_name"] = nick
     return {"resp_code": 0, "data": {}}
@@ -466,6 +476,18 @@ def parse_multipart(req):
     return parts
 
 
+AVATAR_MAX_BYTES = 16 * 1024 * 1024
+
+
+def picture_kind(data):
+    """"png" or "jpeg" by the file's own signature, else None."""
+    if data.startswith(b"\x89PNG\r\n\x1a\n"):
+        return "png"
+    if data.startswith(b"\xff\xd8\xff"):
+        return "jpeg"
+    return None
+
+
 def _avatar_upload(cloud, req, data, account):
     parts = parse_multipart(req)
     if parts is None or "avatarFile" not in parts:
@@ -473,6 +495,8 @@ def _avatar_upload(cloud, req, data, account):
     picture = parts["avatarFile"]
     if picture["type"] != "image/png" or not picture["filename"] or not picture["data"]:
         return {"resp_code": 1, "msg": "avatarFile part"}
+    if len(picture["data"]) > AVATAR_MAX_BYTES or picture_kind(picture["data"]) is None:
+        return {"resp_code": 1, "msg": "avatarFile is no PNG or JPEG within 16 MiB"}
     if "feature" in parts and parts["feature"]["data"] != b"one":
         return {"resp_code": 1, "msg": "feature"}
     srv = server(cloud)
@@ -563,8 +587,10 @@ def _control(cloud):
             return json_response({"error": "no such account"}, 404)
         with srv.lock:
             tokens = [t for t, e in srv.tokens.items() if e["account"] is acc]
+            stored = srv.avatars.get(urllib.parse.urlparse(acc.get("avatar_url", "")).path)
             return json_response({"record": {k: acc[k] for k in _RECORD_KEYS if k in acc},
-                                  "tokens": tokens})
+                                  "tokens": tokens,
+                                  "avatar_sha256": hashlib.sha256(stored).hexdigest() if stored else None})
 
     cloud.control("/control/account/code", code)
     cloud.control("/control/account/expire_code", expire_code)

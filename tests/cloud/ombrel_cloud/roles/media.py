@@ -19,6 +19,7 @@ pattern camera):
   solid01        a solid-colour picture, blue 0x2080C0 (live and one cloud recording)
   solid02        a solid-colour picture of another colour, amber 0xE0A020 (live only)
   drop01         live stream that is cut off after DROP_AFTER_S
+  droponce01     like drop01 in its first live session after a reset, endless after that
   stall01        live stream that stops sending after DROP_AFTER_S but keeps the connection
   hang01         accepts the request and never answers
   slow01         answers after SLOW_START_S
@@ -35,21 +36,33 @@ from these lists):
                    {"fileName", "beginTimeUTC", "endTimeUTC", "recordType"?: 1, "streamType"?: 0,
                     "clip"?: "record.mp4", "cut"?: true}, ...]
                    or {"generate": {"begin": s, "count": N, "length_s": L, "step_s"?: L,
-                                    "prefix"?: "<iotId>-", "clip"?: "record.mp4"}}},
-               "sd_spans": {"<iotId>": [{"BeginTime", "EndTime", "Type"?: 99}, ...]
-                   or {"generate": {"begin": s, "count": N, "length_s": L, "step_s"?: L}}}}}
+                                    "prefix"?: "<iotId>-", "clip"?: "record.mp4",
+                                    "clips"?: [...]}}
+                   (a list may hold such "generate" entries too)},
+               "sd_spans": {"<iotId>": [{"BeginTime", "EndTime", "Type"?: 99, "clip"?}, ...]
+                   or {"generate": {"begin": s, "count": N, "length_s": L, "step_s"?: L,
+                                    "clips"?: [...]}}}}}
 Times are ISO 8601 texts as the cloud lists them (a text without zone is UTC); generated
 recordings begin at begin + i * step_s (UTC, whole seconds, "Z") and are named prefix +
-begin seconds + ".mp4". Every listed name is served with its clip, so a played recording
-lasts as long as its clip, whatever its listed times; a "cut" one is cut off half-way on its
-first request and refused (403) after that. Every SD span of a device is served with
-sd-day.mp4 (12 s).
+begin seconds + ".mp4". In place of "begin", "begin_in_day" counts seconds from the media
+day's UTC midnight, so a scenario file keeps today's recordings. "clips" gives generated
+entries their clips in turn (the solid-colour clips below make each recording tell itself
+apart on screen). Every listed name is served with its clip, so a played recording lasts as
+long as its clip, whatever its listed times; a "cut" one is cut off half-way on its first
+request and refused (403) after that; one with "status" is always refused with that HTTP
+status; one with "delay_ms" is answered that much later. An SD request is served with the
+"clip" of the span its begin lies in, sd-day.mp4 (12 s) when that has none.
+
+Recorded media is a file answered whole. When the client asks to close the connection
+afterwards (as the media library does), the cloud keeps its end open until the client
+closes, so "record_open" in the stats counts the recorded streams a client holds open.
 
 Control:
   POST /control/media/prepare   makes the media now; answers with GET /control/media/info
   GET  /control/media/info      cache folder, clip files, loop length, recordings per device
   GET  /control/media/stats     per device: live sessions started ("live_sessions"), live
-                                connections open now ("live_open"), talk sessions and bytes,
+                                connections open now ("live_open"), recorded streams open
+                                now ("record_open"), talk sessions and bytes,
                                 requests that reached plain http ("plain_requests")
 """
 
@@ -85,6 +98,11 @@ MARK = ("drawtext=font=Sans:text='%02d':fontsize=h/6:fontcolor=white:box=1:boxco
 PATTERN_CAMERAS = 30
 # Clips are made this many at a time (each encoder runs two threads).
 GENERATE_JOBS = 4
+# Recordings that tell themselves apart on screen: solid-<name>.mp4, 6 s like record.mp4.
+SOLID_COLOURS = {"red": "0xC02828", "green": "0x28A048", "blue": "0x2848C0", "yellow": "0xC8C028",
+                 "magenta": "0xB028B0", "cyan": "0x28B0B0", "orange": "0xE08020", "grey": "0x808080",
+                 "white": "0xE0E0E0"}
+SOLID_CLIP_S = 6
 
 _X264 = ["-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "25",
          "-keyint_min", "25", "-sc_threshold", "0", "-bf", "0", "-threads", "2"]
@@ -113,6 +131,9 @@ CLIPS = {
     "record-solid.mp4": _inputs(SOLID % 4, 4) + _X264 + _AAC + _MP4,
     "sd-day.mp4": _inputs(PATTERN % (SIZES["smooth"], 12), 12) + _X264 + ["-b:v", "500k"] + _AAC + _MP4,
 }
+CLIPS.update({"solid-%s.mp4" % name: _inputs("color=c=%s:size=320x240:rate=25:duration=%d" % (colour, SOLID_CLIP_S),
+                                             SOLID_CLIP_S) + _X264 + _AAC + _MP4
+              for name, colour in SOLID_COLOURS.items()})
 
 
 def marked_clip(stream, number):
@@ -132,8 +153,8 @@ SOLID_RECORDINGS = [("0900", "record-solid.mp4", 9 * 3600, 4)]
 # The SD card of every camera holds one span of the day, played from sd-day.mp4.
 SD_SPAN = (10 * 3600, 12)
 
-FAULTS = {"drop01": "drop", "stall01": "stall", "hang01": "hang", "slow01": "slow", "denied401": "401",
-          "denied403": "403", "codec01": "codec", "solid01": "solid", "solid02": "solid2",
+FAULTS = {"drop01": "drop", "droponce01": "droponce", "stall01": "stall", "hang01": "hang", "slow01": "slow",
+          "denied401": "401", "denied403": "403", "codec01": "codec", "solid01": "solid", "solid02": "solid2",
           "insecure01": "insecure"}
 
 
@@ -215,6 +236,7 @@ class Media:
         self._flv = {}
         self.live_sessions = {}
         self.live_open = {}
+        self.record_open = {}
         self.talk_bytes = {}
         self.talk_sessions = {}
         # Scenario lists read once per scenario: generated days are long.
@@ -254,7 +276,7 @@ class Media:
         profile = self.profile(device)
         if profile in ("solid", "solid2", "codec"):
             return {"solid": "live-solid.flv", "solid2": "live-solid2.flv", "codec": "live-codec.flv"}[profile]
-        if profile not in ("pattern", "drop", "stall", "slow"):
+        if profile not in ("pattern", "drop", "droponce", "stall", "slow"):
             return None
         kind = "smooth" if stream == "1" else "hd"
         number = self.camera_number(device)
@@ -293,10 +315,11 @@ class Media:
             spec = extra_lists(self.cloud.scenario, kind).get(device)
         if spec is None:
             return None
+        day = self.day()
         with self._lock:
             cached = self._catalogue.get((kind, device))
             if cached is None:
-                cached = make(device, spec)
+                cached = make(device, spec, day)
                 self._catalogue[(kind, device)] = cached
             return cached
 
@@ -353,11 +376,13 @@ class Media:
         if profile == "slow" and not self._wait(req, SLOW_START_S):
             return None
         clip = self.live_clip(device, req.query.get("stream"))
+        with self._lock:
+            first = self.live_sessions.get(device, 0) == 0
         self.count(self.live_sessions, device)
         self.count(self.live_open, device)
+        cut = profile in ("drop", "stall") or (profile == "droponce" and first)
         try:
-            self._stream(req, self.flv(clip), DROP_AFTER_S if profile in ("drop", "stall") else None,
-                         profile == "stall")
+            self._stream(req, self.flv(clip), DROP_AFTER_S if cut else None, profile == "stall")
         finally:
             self.count(self.live_open, device, -1)
         return None
@@ -368,14 +393,19 @@ class Media:
             return self._to_plain(device)
         for rec in self.recordings(device):
             if rec["fileName"] == name:
+                if rec.get("status"):
+                    return json_response({"error": "recording refused"}, int(rec["status"]))
+                if rec.get("delay_ms") and not self._wait(req, rec["delay_ms"] / 1000.0):
+                    return None
                 if rec.get("cut"):
                     return self._cut_file(req, (device, name), self.path(rec["clip"]))
-                return self._file(req, self.path(rec["clip"]))
+                return self._recorded(req, device, self.path(rec["clip"]))
         return json_response({"error": "unknown recording"}, 404)
 
     def sd_record(self, req):
         device = req.query.get("device", "")
-        if not self.sd_spans(device):
+        spans = self.sd_spans(device)
+        if not spans:
             return json_response({"error": "unknown device"}, 404)
         try:
             begin, end = int(req.query.get("begin", "")), int(req.query.get("end", ""))
@@ -383,7 +413,9 @@ class Media:
             return json_response({"error": "begin and end must be numbers"}, 400)
         if end <= begin:
             return json_response({"error": "empty span"}, 400)
-        return self._file(req, self.path("sd-day.mp4"))
+        clip = next((s["clip"] for s in spans if s.get("clip") and s["BeginTime"] <= begin < s["EndTime"]),
+                    "sd-day.mp4")
+        return self._recorded(req, device, self.path(clip))
 
     def talk(self, req):
         """Answers at once with 200 (the far end listens), reads the chunked upload until its
@@ -526,6 +558,28 @@ class Media:
         self._cut(handler)
         return None
 
+    def _recorded(self, req, device, path):
+        """A recorded file, counted in "record_open" until the client closes a connection it
+        asked to close (bounded by HANG_LIMIT_S)."""
+        self.count(self.record_open, device)
+        try:
+            response = self._file(req, path)
+            if (req.header("Connection") or "").lower() != "close":
+                self.count(self.record_open, device, -1)
+                return response
+            req.handler.send(response)
+            self._wait_until_gone(req, HANG_LIMIT_S)
+        except (OSError, ValueError):
+            pass
+        self.count(self.record_open, device, -1)
+        req.handler.close_connection = True
+        return None
+
+    def _wait_until_gone(self, req, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and not self.cloud.stopping.is_set() and not req.client_gone():
+            time.sleep(0.05)
+
     def _file(self, req, path):
         with open(path, "rb") as f:
             data = f.read()
@@ -562,6 +616,7 @@ class Media:
         with self._lock:
             return {"live_sessions": dict(self.live_sessions),
                     "live_open": {d: n for d, n in self.live_open.items() if n > 0},
+                    "record_open": {d: n for d, n in self.record_open.items() if n > 0},
                     "talk_bytes": dict(self.talk_bytes), "talk_sessions": dict(self.talk_sessions),
                     "plain_requests": dict(self.plain_requests)}
 
@@ -587,34 +642,57 @@ def _utc_text(seconds):
     return moment.strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
-def _generated(spec):
-    begin, count = int(spec["begin"]), int(spec.get("count", 0))
+def _generated(spec, day):
+    if "begin" in spec:
+        begin = int(spec["begin"])
+    else:
+        midnight = datetime.datetime.combine(day, datetime.time(), datetime.timezone.utc)
+        begin = int(midnight.timestamp()) + int(spec.get("begin_in_day", 0))
+    count = int(spec.get("count", 0))
     length = int(spec.get("length_s", 60))
     return begin, count, length, int(spec.get("step_s", length))
 
 
-def _listed_recordings(device, spec):
+def _clip_of(gen, i, default):
+    clips = gen.get("clips")
+    return clips[i % len(clips)] if clips else gen.get("clip", default)
+
+
+def _listed_recordings(device, spec, day):
     if isinstance(spec, dict):
         gen = spec.get("generate", {})
-        begin, count, length, step = _generated(gen)
-        prefix, clip = gen.get("prefix", device + "-"), gen.get("clip", "record.mp4")
-        return [{"fileName": "%s%d.mp4" % (prefix, begin + i * step), "clip": clip,
-                 "recordType": 1, "streamType": 0, "beginTimeUTC": _utc_text(begin + i * step),
-                 "endTimeUTC": _utc_text(begin + i * step + length)} for i in range(count)]
+        begin, count, length, step = _generated(gen, day)
+        prefix = gen.get("prefix", device + "-")
+        extra = {k: gen[k] for k in ("status", "delay_ms") if k in gen}
+        return [dict({"fileName": "%s%d.mp4" % (prefix, begin + i * step), "clip": _clip_of(gen, i, "record.mp4"),
+                      "recordType": 1, "streamType": 0, "beginTimeUTC": _utc_text(begin + i * step),
+                      "endTimeUTC": _utc_text(begin + i * step + length)}, **extra) for i in range(count)]
     out = []
     for rec in spec:
+        if "generate" in rec:
+            out += _listed_recordings(device, rec, day)
+            continue
         entry = {"recordType": 1, "streamType": 0, "clip": "record.mp4"}
         entry.update(rec)
         out.append(entry)
+    if any("generate" in rec for rec in spec):
+        out.sort(key=lambda rec: datetime.datetime.fromisoformat(rec["beginTimeUTC"].replace("Z", "+00:00")))
     return out
 
 
-def _listed_spans(device, spec):
+def _listed_spans(device, spec, day):
     if isinstance(spec, dict):
-        begin, count, length, step = _generated(spec.get("generate", {}))
-        return [{"BeginTime": begin + i * step, "EndTime": begin + i * step + length, "Type": 99}
+        gen = spec.get("generate", {})
+        begin, count, length, step = _generated(gen, day)
+        return [dict({"BeginTime": begin + i * step, "EndTime": begin + i * step + length, "Type": 99},
+                     **({"clip": _clip_of(gen, i, None)} if gen.get("clips") else {}))
                 for i in range(count)]
-    return [dict({"Type": 99}, **span) for span in spec]
+    out = []
+    for span in spec:
+        out += _listed_spans(device, span, day) if "generate" in span else [dict({"Type": 99}, **span)]
+    if any("generate" in span for span in spec):
+        out.sort(key=lambda span: span["BeginTime"])
+    return out
 
 
 def _templates(cloud):

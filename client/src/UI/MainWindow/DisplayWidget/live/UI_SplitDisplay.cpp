@@ -108,7 +108,7 @@ void UI_SplitDisplay::updateLayout()
     for (UI_Live* live : qAsConst(m_liveList))
         if (live->isMaximized())
             live->endMaximize();
-    clearLayout();
+    const QList<UI_Live*> taken = clearLayout();
     switch (m_nSplitCount) {
     case 1:
         layoutGrid(1, 1);
@@ -135,30 +135,44 @@ void UI_SplitDisplay::updateLayout()
         layoutGrid(5, 5);
         break;
     }
+    hideUnplaced(taken, m_liveList.mid(0, m_nSplitCount));
     applyResolutionTypes();
 }
 
-void UI_SplitDisplay::clearLayout()
+// Takes every window out of the layouts, which go, and answers them. They stay shown
+// until the new arrangement is placed: a window placed again is never hidden in between,
+// so its video view is not taken off the screen and put back.
+QList<UI_Live*> UI_SplitDisplay::clearLayout()
 {
+    QList<UI_Live*> taken;
     if (m_pGridLayout) {
-        hideLayoutWindows(m_pGridLayout);
+        takeLayoutWindows(m_pGridLayout, taken);
         // Nested layouts go with it; the windows stay children of the grid.
         delete m_pGridLayout;
     }
     m_pGridLayout = new QGridLayout(this);
     m_pGridLayout->setSpacing(0);
     m_pGridLayout->setContentsMargins(0, 0, 0, 0);
+    return taken;
 }
 
-void UI_SplitDisplay::hideLayoutWindows(QLayout* layout)
+void UI_SplitDisplay::takeLayoutWindows(QLayout* layout, QList<UI_Live*>& taken)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->hide();
+        if (auto* live = qobject_cast<UI_Live*>(item->widget()))
+            taken.append(live);
         else if (QLayout* nested = item->layout())
-            hideLayoutWindows(nested);
+            takeLayoutWindows(nested, taken);
         delete item;
     }
+}
+
+// The windows taken out that the new arrangement left out are hidden; they play on.
+void UI_SplitDisplay::hideUnplaced(const QList<UI_Live*>& taken, const QList<UI_Live*>& placed)
+{
+    for (UI_Live* live : taken)
+        if (!placed.contains(live))
+            live->hide();
 }
 
 void UI_SplitDisplay::placeWindow(QLayout* layout, int position, int stretch)
@@ -277,9 +291,10 @@ void UI_SplitDisplay::onLiveDoubleClicked(int index, bool forward)
         updateLayout();
         return;
     }
-    clearLayout();
+    const QList<UI_Live*> taken = clearLayout();
     m_pGridLayout->addWidget(live, 0, 0);
     live->show();
+    hideUnplaced(taken, {live});
 }
 
 void UI_SplitDisplay::slot_DragLive(QPoint pos, int index)
@@ -576,14 +591,27 @@ bool UI_SplitDisplay::isUsableRemembered(const RememberPlayInfo_t& info) const
     return true;
 }
 
-void UI_SplitDisplay::restoreRemembered(const QStringList& shownIds)
+void UI_SplitDisplay::ContinuePlay(QVector<DeviceTree_t> list)
 {
+    // The devices a window can show: top-level devices, and a recorder's channels in
+    // place of the recorder. A channel withheld from the account is not shown again.
+    QSet<QString> shown;
+    for (const DeviceTree_t& node : qAsConst(list)) {
+        if (node.vecChildren.isEmpty()) {
+            if (!node.bHide)
+                shown.insert(node.sIotId);
+            continue;
+        }
+        for (const DeviceTree_t& child : node.vecChildren)
+            if (!child.bHide)
+                shown.insert(child.sIotId);
+    }
+
     RememberPlayInfo_t info = RememberPlayConfig::getInstance()->GetRememberPlayInfo();
     if (!isUsableRemembered(info)) {
         LOG(INFO) << "didn't remember last live play.";
         return;
     }
-    const QSet<QString> shown(shownIds.begin(), shownIds.end());
     QSet<QString> started;
     for (RememberPlayItem_t& item : info.list) {
         if (item.iot.isEmpty())

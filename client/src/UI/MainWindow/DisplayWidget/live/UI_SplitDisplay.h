@@ -20,6 +20,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "Common/DeviceTree.h"
 #include "Common/RememberPlayConfig.h"
 #include "UI/MainWindow/DisplayWidget/live/RememberPlayWriter.h"
 
@@ -46,6 +47,10 @@ public:
     explicit UI_SplitDisplay(QWidget* parent = nullptr);
     ~UI_SplitDisplay() override;
 
+    // Restores the layout remembered at the last sign-in of this account, starting the
+    // remembered devices that the list holds and that are online. Reads the file once; a
+    // damaged layout counts as none and changes nothing.
+    void ContinuePlay(QVector<DeviceTree_t> list);
     // Queues the write of an empty layout of 6 windows; the windows are left alone.
     void ResetRememberPlay();
     // Every window stopped (a stop request each), creation order, layout 6; the focus and
@@ -103,8 +108,9 @@ private:
     void connectLive(UI_Live* live);
     // ---- layouts ----
     void updateLayout();
-    void clearLayout();
-    void hideLayoutWindows(QLayout* layout);
+    QList<UI_Live*> clearLayout();
+    void takeLayoutWindows(QLayout* layout, QList<UI_Live*>& taken);
+    void hideUnplaced(const QList<UI_Live*>& taken, const QList<UI_Live*>& placed);
     void layoutGrid(int rows, int cols);
     void layoutBigWithStrip(int n, int m);
     void layoutRing(int n, int m);
@@ -116,7 +122,6 @@ private:
     void onSelIotSuccess(int index, QString sIotId);
     // ---- the remembered layout ----
     void saveRememberPlay();
-    void restoreRemembered(const QStringList& shownIds);
     bool isUsableRemembered(const RememberPlayInfo_t& info) const;
     // ---- lookups ----
     UI_Live* focusedLive() const;
