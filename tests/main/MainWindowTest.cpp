@@ -79,12 +79,17 @@ TEST_F(MainWindowTest, aPageChangeShowsItsPageMutesTheLiveFocusAndRefreshesTheTr
 TEST_F(MainWindowTest, pagesNotBuiltKeepTheirIndexWithAnEmptyWidgetAndTheirButtonsDisabled)
 {
     ASSERT_EQ(stack()->count(), 4);
-    for (int page = 0; page < 4; ++page)
+    for (int page : {DISPLAY_LIVE, DISPLAY_PLAYBACK, DISPLAY_DEVICE_MANAGE})
         EXPECT_EQ(stack()->widget(page)->children().size(), 0) << page;
-    for (const char* name : {"pushButton_Live", "pushButton_Playback", "pushButton_Message", "pushButton_DeviceSetting",
-                             "pushButton_menu"})
+    for (const char* name : {"pushButton_Live", "pushButton_Playback", "pushButton_DeviceSetting", "pushButton_menu"})
         EXPECT_FALSE(child<QPushButton>(bar(), name)->isEnabled()) << name;
     EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_close")->isEnabled());
+}
+
+TEST_F(MainWindowTest, theMessagePageHoldsStackIndexTwoWithItsButtonEnabled)
+{
+    EXPECT_EQ(stack()->widget(DISPLAY_MESSAGE)->objectName(), "swidget_Message");
+    EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_Message")->isEnabled());
 }
 
 TEST_F(MainWindowTest, onlyAPressAboveFortyPixelsDragsTheWindow)

@@ -18,6 +18,7 @@
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -161,6 +162,11 @@ UI_Equipment* tree(QObject* sender)
     return qobject_cast<UI_Equipment*>(sender);
 }
 
+UI_MsgStackWidget* messages(QObject* sender)
+{
+    return qobject_cast<UI_MsgStackWidget*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -198,6 +204,25 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit tree(s)->sig_ShowDevInfoCard("cam01"); }, {}, {}},
         {"UI_Equipment::sig_DragList", "UI_MainDlg::OnDragList",
          [](QObject* s) { emit tree(s)->sig_DragList(QPoint(5, 5), {"cam01"}, {"cam01"}); }, {}, {}},
+        {"UI_MsgStackWidget::sig_QueryEventMsg", "UI_MainDlg::sig_QueryEventMsg",
+         [](QObject* s) { emit messages(s)->sig_QueryEventMsg("cam02", QDate(2024, 5, 17)); }, {"sig_QueryEventMsg"},
+         {QString("cam02"), QDate(2024, 5, 17)}},
+        {"UI_MsgStackWidget::sig_ReadMsg", "UI_MainDlg::sig_ReadMsg",
+         [](QObject* s) { emit messages(s)->sig_ReadMsg("cam02+2024.05.17", "ev-1"); }, {"sig_ReadMsg"},
+         {QString("cam02+2024.05.17"), QString("ev-1")}},
+        {"UI_MsgStackWidget::sig_DeleteMsg", "UI_MainDlg::sig_DeleteMsg",
+         [](QObject* s) { emit messages(s)->sig_DeleteMsg("cam02+2024.05.17", "ev-2"); }, {"sig_DeleteMsg"},
+         {QString("cam02+2024.05.17"), QString("ev-2")}},
+        // A cloud clip; the SD card's road has a test of its own.
+        {"UI_MsgStackWidget::sig_MsgPlayVod", "UI_MainDlg::OnMsgPlayVod",
+         [](QObject* s) { emit messages(s)->sig_MsgPlayVod("cam02", QDate(2024, 5, 17), true, "2024-05-17T12:00:00"); },
+         {"sig_MsgPlayCloudVod"}, {QString("cam02"), QDate(2024, 5, 17), QString("2024-05-17T12:00:00")}},
+        {"UI_MsgStackWidget::sig_MsgVodMute", "UI_MainDlg::sig_MsgVodMute",
+         [](QObject* s) { emit messages(s)->sig_MsgVodMute(0, false); }, {"sig_MsgVodMute"}, {0, false}},
+        {"UI_MsgStackWidget::sig_MsgVodPause", "UI_MainDlg::sig_MsgVodPause",
+         [](QObject* s) { emit messages(s)->sig_MsgVodPause(0, true); }, {"sig_MsgVodPause"}, {0, true}},
+        {"UI_MsgStackWidget::sig_MsgVodStop", "UI_MainDlg::sig_MsgVodStop",
+         [](QObject* s) { emit messages(s)->sig_MsgVodStop(0); }, {"sig_MsgVodStop"}, {0}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
          [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
     };
