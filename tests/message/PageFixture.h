@@ -19,6 +19,7 @@
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
 #include "MessageSession.h"
+#include "TileLook.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgTips.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgView.h"
@@ -28,19 +29,6 @@
 #include "UiKit.h"
 
 namespace messagetest {
-
-// Whether a tile's picture label shows the placeholder (the tiles scale it to their size).
-inline bool showsPlaceholder(const QLabel* label)
-{
-    const QImage shown = label->pixmap(Qt::ReturnByValue).toImage();
-    return !shown.isNull()
-        && shown == QPixmap(IMG_MSG_PIX_ERROR).scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).toImage();
-}
-
-inline QLabel* pictureOf(const UI_MsgView* tile)
-{
-    return uikit::child<QLabel>(tile, "label_Pic");
-}
 
 struct MessagePage {
     UI_MsgStackWidget page;
