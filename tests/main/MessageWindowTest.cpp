@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -32,6 +31,7 @@
 
 using maintest::cloud;
 using messagetest::showsItsPicture;
+using messagetest::tilesShown;
 using testsupport::waitUntil;
 using uikit::child;
 
@@ -60,18 +60,6 @@ void giveTheCameraADay()
 UI_MsgStackWidget* messagePage(UI_MainDlg* window)
 {
     return child<UI_MsgStackWidget>(window, "swidget_Message");
-}
-
-// The tiles of the page shown, in grid order.
-QList<UI_MsgView*> tilesShown(UI_MsgStackWidget* page)
-{
-    QList<UI_MsgView*> tiles;
-    auto* grid = qobject_cast<QGridLayout*>(child<QWidget>(page, "widget_SplitMsg")->layout());
-    for (int k = 0; k < grid->count(); ++k)
-        if (QLayoutItem* item = grid->itemAtPosition(k / 5, k % 5))
-            if (auto* tile = qobject_cast<UI_MsgView*>(item->widget()))
-                tiles << tile;
-    return tiles;
 }
 
 bool unread(const UI_MsgView* tile)

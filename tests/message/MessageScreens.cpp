@@ -4,7 +4,8 @@
 // alarm names, a short last page, everything selected, the delete confirmation and the
 // calendar; the message detail with its picture, loading, the end of the clip, no
 // recording with its explanation, a play error, an offline camera and a card being
-// formatted (clip results handed over as the main window hands them over).
+// formatted (clip results handed over as the main window hands them over); the main window
+// on this page.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,10 @@
 #include "Common/SharedConstants.h"
 #include "Gallery.h"
 #include "PageFixture.h"
+#include "Common/DeviceTree.h"
+#include "Common/IotModel.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgVideo.h"
+#include "UI/MainWindow/UI_MainDlg.h"
 
 using namespace messagetest;
 
@@ -59,13 +63,12 @@ Json::Value fullDay(const QDate& day)
 }
 
 // Every tile shown has its picture, but for the two messages that have none to show.
-void awaitPictures(MessagePage& m)
+void awaitPictures(const UI_MsgStackWidget& page)
 {
     uikit::waitFor(
         [&] {
-            for (int k = 0; k < 15; ++k) {
-                UI_MsgView* tile = m.tile(k);
-                if (!tile || tile->GetEventId() == "g3" || tile->GetEventId() == "g8")
+            for (const UI_MsgView* tile : tilesShown(&page)) {
+                if (tile->GetEventId() == "g3" || tile->GetEventId() == "g8")
                     continue;
                 if (showsPlaceholder(pictureOf(tile)))
                     return false;
@@ -88,7 +91,7 @@ QImage pageWith(const QString& iotId, const std::function<Json::Value(const QDat
             return QImage();
         if (act)
             act(m);
-        awaitPictures(m);
+        awaitPictures(m.page);
     }
     return gallery::shot(m.page, 150);
 }
@@ -103,7 +106,7 @@ QImage popupOver(const std::function<void(MessagePage&)>& open)
     setEvents("may-yard", fullDay(m.day()));
     if (!m.choose("may-yard"))
         return QImage();
-    awaitPictures(m);
+    awaitPictures(m.page);
     open(m);
     uikit::settle(150);
     return uikit::grabScreen(m.page.frameGeometry());
@@ -157,6 +160,35 @@ void play(MessagePage&, UI_MsgVideo& detail)
     uikit::click(uikit::child<QPushButton>(&detail, "btn_play"));
 }
 
+// The main window on this page with the scenario's account in its tree, a camera chosen
+// there; the window relays the page's query and the controller's answer.
+QImage mainWindowOnThisPage()
+{
+    if (!started())
+        return QImage();
+    UI_MainDlg window;
+    QObject::connect(&window, &UI_MainDlg::sig_QueryEventMsg, &eventController(), &BL_EventMsg::slot_QueryEventMsg);
+    QObject::connect(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage, &window,
+                     &UI_MainDlg::slot_RefreshEventMsgPage, Qt::QueuedConnection);
+    AccountInfo_t account;
+    account.nick_name = "May";
+    account.account = "may@example.com";
+    window.SetUserInfo(account);
+    window.UpdateDeviceList(MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList()));
+    window.show();
+    uikit::click(uikit::child<QPushButton>(&window, "pushButton_Message"));
+    const auto* page = uikit::child<UI_MsgStackWidget>(&window, "swidget_Message");
+    setEvents("may-lab", fullDay(QDate::fromString(uikit::child<QPushButton>(page, "pushButton_DateEdit")->text(),
+                                                   "yyyy.MM.dd")));
+    QSignalSpy refreshed(&eventController(), &BL_EventMsg::sig_RefreshEventMsgPage);
+    window.OnTreeDoubleClick("may-lab");
+    if (!uikit::waitForSignal(refreshed, 1, 15000))
+        return QImage();
+    uikit::waitFor([&] { return !tilesShown(page).isEmpty(); }, 5000);
+    awaitPictures(*page);
+    return gallery::shot(window, 150);
+}
+
 void readTwo(MessagePage& m)
 {
     m.check(1);
@@ -206,6 +238,7 @@ const int registered = gallery::add({
      }},
     {"message", "detail_offline", [] { return detailOf("may-shed", play); }},
     {"message", "detail_sd_formatting", [] { return detailOf("may-attic", play); }},
+    {"message", "main_window_messages", mainWindowOnThisPage},
 });
 
 }  // namespace
