@@ -5,15 +5,15 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QDateTime>
+#include <QDate>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include "Common/DisplayWidgetStyle.h"
+#include "EventDays.h"
 #include "LogCapture.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
@@ -37,23 +37,25 @@ using uikit::child;
 
 namespace {
 
-// The account's camera whose day of twenty alarm messages the tests look at.
-const char* const kCamera = "cam01";
-constexpr int kMessages = 20;
+// The account of this folder's message scenario, which the program's cloud takes in place of
+// its own accounts and devices.
+const maintest::Account kMay = {"may@example.com", "May#pass-2024", 49, "eu", "DE", "acc-may", "u-may"};
+// A camera with cloud service and a card.
+const char* const kCamera = "may-yard";
 
-// Twenty motion events a minute apart up to noon of today on the devices' clock (+08:00),
-// each with pattern pictures served by the cloud.
-void giveTheCameraADay()
+QDate today()
 {
-    const QDateTime noon(QDate::currentDate(), QTime(12, 0), QTimeZone(8 * 3600));
-    Json::Value day;
-    day["generate"]["begin_ms"] = Json::Int64(noon.addSecs(-60 * kMessages).toMSecsSinceEpoch());
-    day["generate"]["end_ms"] = Json::Int64(noon.toMSecsSinceEpoch());
-    day["generate"]["count"] = kMessages;
-    day["generate"]["types"].append(1);
-    day["generate"]["prefix"] = "hall-";
-    Json::Value scenario;
-    scenario["events"][kCamera] = day;
+    return QDate::currentDate();
+}
+
+// The scenario, and twenty messages of the camera a minute apart up to noon of the day the
+// page shows first, each with a picture the cloud serves.
+void loadScenario()
+{
+    Json::Value scenario = maintest::jsonFile(MESSAGE_SCENARIO);
+    testsupport::forbid(kMay.password);
+    scenario["events"][kCamera] = messagetest::minuteEvents(messagetest::noonOf(today()), "yard-", 20,
+                                                            Json::Value("pattern2"));
     cloud().loadScenario(scenario);
 }
 
@@ -71,7 +73,7 @@ bool unread(const UI_MsgView* tile)
 // double-clicked in the tree: waits until its first page of tiles is shown.
 bool openTheCamerasMessages(maintest::Composed& composed)
 {
-    if (!composed.signInAtLoginWindow(maintest::kAnn))
+    if (!composed.signInAtLoginWindow(kMay))
         return false;
     UI_MainDlg* window = composed.window();
     uikit::click(child<QPushButton>(window, "pushButton_Message"));
@@ -86,7 +88,7 @@ bool openTheCamerasMessages(maintest::Composed& composed)
 
 class MessageWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { giveTheCameraADay(); }
+    static void SetUpTestSuite() { loadScenario(); }
 };
 
 TEST_F(MessageWindowTest, aDeviceDoubleClickedOnPageTwoShowsFifteenTilesWithTheirServedPictures)
@@ -133,7 +135,7 @@ TEST_F(MessageWindowTest, aForcedSignOutUnderTheDetailLeavesTheLoginWindowUsable
     EXPECT_FALSE(detail->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing modal blocks the login window";
     ASSERT_TRUE(composed.parts().mainLogin->isVisible());
-    EXPECT_TRUE(composed.signInAtLoginWindow(maintest::kAnn)) << "the login window takes a new sign-in";
+    EXPECT_TRUE(composed.signInAtLoginWindow(kMay)) << "the login window takes a new sign-in";
 }
 
 TEST(MessageRelay, aClipFromTheSdCardLeavesAsTheSdRequestAndLogsItsDeviceAfterIt)

@@ -5,7 +5,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -86,35 +85,6 @@ QString freshDevice()
     if (next >= kGeneratedDevices)
         ADD_FAILURE() << "every generated camera of the scenario is used; raise their count";
     return QStringLiteral("may-%1").arg(next++, 3, 10, QLatin1Char('0'));
-}
-
-QDateTime noonOf(const QDate& day)
-{
-    return QDateTime(day, QTime(12, 0), QTimeZone(8 * 3600));
-}
-
-std::string isoUtc(const QDateTime& time)
-{
-    return time.toUTC().toString("yyyy-MM-ddThh:mm:ssZ").toStdString();
-}
-
-Json::Value minuteEvents(const QDateTime& newest, const std::string& prefix, int count,
-                         const Json::Value& picture)
-{
-    Json::Value events(Json::arrayValue);
-    for (int i = 0; i < count; ++i) {
-        const QDateTime at = newest.addSecs(-60 * i);
-        Json::Value e;
-        e["eventId"] = prefix + std::to_string(i);
-        e["eventType"] = 1;
-        e["eventTimeUTC"] = isoUtc(at);
-        e["eventDesc"] = "motion";
-        e["eventTime"] = std::to_string(at.toMSecsSinceEpoch());
-        if (!picture.isNull())
-            e["picture"] = picture;
-        events.append(e);
-    }
-    return events;
 }
 
 void setEvents(const QString& iotId, const Json::Value& events)

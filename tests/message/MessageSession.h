@@ -3,7 +3,7 @@
 // The set-up of the message programs: the device session of tests/devices against a private
 // test cloud with this folder's scenario, its account signed in and the device model filled
 // by a real refresh, the alarm-message controller on the cloud API, and helpers that give a
-// device its events of a day in the cloud's scenario.
+// device its events of a day in the cloud's scenario (the days themselves in EventDays.h).
 
 #include <map>
 #include <ostream>
@@ -17,6 +17,7 @@
 #include <json/json.h>
 
 #include "DevicesCloud.h"
+#include "EventDays.h"
 
 class BL_EventMsg;
 class UI_MsgStackWidget;
@@ -41,14 +42,6 @@ void wire(UI_MsgStackWidget& page);
 // no two tests share a day's read and deleted marks.
 QString freshDevice();
 
-// Device-local (+08:00, the devices' zone) noon of a day, as the cloud writes event times.
-QDateTime noonOf(const QDate& day);
-std::string isoUtc(const QDateTime& time);
-
-// `count` events of type 1 a minute apart, back from `newest`: ids prefix + 0 (the newest),
-// prefix + 1, ...; `picture` is the events role's picture spec (none: empty addresses).
-Json::Value minuteEvents(const QDateTime& newest, const std::string& prefix, int count,
-                         const Json::Value& picture = Json::Value());
 // Replaces the device's events in the cloud; other devices keep theirs.
 void setEvents(const QString& iotId, const Json::Value& events);
 
