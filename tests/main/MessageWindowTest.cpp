@@ -1,6 +1,6 @@
 // The alarm-message page in the whole composition against the test cloud, as a user meets
 // it: signed in, page 2 chosen in the top bar, a device double-clicked in the tree; marks
-// that outlive the composition; a forced sign-out while the message detail is open.
+// and deletions that outlive the composition; a forced sign-out while the message detail is open.
 
 #include <algorithm>
 
@@ -99,27 +99,46 @@ TEST_F(MessageWindowTest, aDeviceDoubleClickedOnPageTwoShowsFifteenTilesWithThei
     EXPECT_TRUE(waitUntil([&] { return std::all_of(tiles.begin(), tiles.end(), showsItsPicture); }, 15000));
 }
 
-TEST_F(MessageWindowTest, messagesMarkedReadStayReadInTheNextComposition)
+// Marks and deletions go through the window's relay into the store while the page reads it
+// again right after; the next composition reads them back from "Wex.db".
+TEST_F(MessageWindowTest, messagesMarkedReadOrDeletedStaySoInTheNextComposition)
 {
     QStringList marked;
+    QString deleted;
     {
         maintest::Composed first;
         ASSERT_TRUE(openTheCamerasMessages(first));
-        const QList<UI_MsgView*> tiles = tilesShown(messagePage(first.window()));
+        UI_MsgStackWidget* page = messagePage(first.window());
+        QList<UI_MsgView*> tiles = tilesShown(page);
         ASSERT_TRUE(unread(tiles.at(1)) && unread(tiles.at(4)));
         marked << tiles.at(1)->GetEventId() << tiles.at(4)->GetEventId();
         uikit::click(child<QPushButton>(tiles.at(1), "pushButton_Check"));
         uikit::click(child<QPushButton>(tiles.at(4), "pushButton_Check"));
-        uikit::click(child<QPushButton>(messagePage(first.window()), "pushButton_Read"));
+        uikit::click(child<QPushButton>(page, "pushButton_Read"));
+        tiles = tilesShown(page);  // the page is filled again
+        EXPECT_FALSE(unread(tiles.at(1)) || unread(tiles.at(4))) << "shown read at once";
+
+        deleted = tiles.at(2)->GetEventId();
+        uikit::click(child<QPushButton>(tiles.at(2), "pushButton_Check"));
+        uikit::click(child<QPushButton>(page, "pushButton_Delete"));
+        QWidget* confirmation = uikit::shownWindow("UI_DeleteMsgWidget");
+        ASSERT_TRUE(confirmation);
+        uikit::click(child<QPushButton>(confirmation, "pushButton_Delete"));
+        tiles = tilesShown(page);
+        ASSERT_EQ(tiles.size(), 15) << "the next message moves up";
+        EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(), [&](UI_MsgView* t) { return t->GetEventId() == deleted; }));
     }
     maintest::Composed second;
     ASSERT_TRUE(openTheCamerasMessages(second));
-    const QList<UI_MsgView*> tiles = tilesShown(messagePage(second.window()));
     QStringList read;
-    for (const UI_MsgView* tile : tiles)
+    QStringList shown;
+    for (const UI_MsgView* tile : tilesShown(messagePage(second.window()))) {
+        shown << tile->GetEventId();
         if (!unread(tile))
             read << tile->GetEventId();
+    }
     EXPECT_EQ(read, marked);
+    EXPECT_FALSE(shown.contains(deleted));
 }
 
 TEST_F(MessageWindowTest, aForcedSignOutUnderTheDetailLeavesTheLoginWindowUsable)
