@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -40,22 +41,52 @@ namespace {
 // The account of this folder's message scenario, which the program's cloud takes in place of
 // its own accounts and devices.
 const maintest::Account kMay = {"may@example.com", "May#pass-2024", 49, "eu", "DE", "acc-may", "u-may"};
-// A camera with cloud service and a card.
+// A camera with cloud service and a card, and one with only its card.
 const char* const kCamera = "may-yard";
+const char* const kCellar = "may-cellar";
 
-QDate today()
+// Noon of the day the page shows first, on the devices' clock (+08:00).
+QDateTime noon()
 {
-    return QDate::currentDate();
+    return messagetest::noonOf(QDate::currentDate());
 }
 
-// The scenario, and twenty messages of the camera a minute apart up to noon of the day the
-// page shows first, each with a picture the cloud serves.
+qint64 secondsOf(const QDateTime& t)
+{
+    return t.toSecsSinceEpoch();
+}
+
+// A cloud recording that begins where the clip of an event at `event` begins (5 s before
+// it), so its whole clip plays.
+Json::Value recordingAround(const std::string& name, const QDateTime& event, const std::string& clip)
+{
+    Json::Value r;
+    r["fileName"] = name;
+    r["beginTimeUTC"] = messagetest::isoUtc(event.addSecs(-5));
+    r["endTimeUTC"] = messagetest::isoUtc(event.addSecs(25));
+    r["clip"] = clip;
+    return r;
+}
+
+// The scenario with the camera's twenty messages a minute apart up to noon, each with a
+// picture the cloud serves: the newest inside a red recording, the next outside every
+// recording, the third inside a recording of the moving pattern; and the cellar camera's
+// one message at noon inside a green span of its card.
 void loadScenario()
 {
     Json::Value scenario = maintest::jsonFile(MESSAGE_SCENARIO);
     testsupport::forbid(kMay.password);
-    scenario["events"][kCamera] = messagetest::minuteEvents(messagetest::noonOf(today()), "yard-", 20,
-                                                            Json::Value("pattern2"));
+    scenario["events"][kCamera] = messagetest::minuteEvents(noon(), "yard-", 20, Json::Value("pattern2"));
+    scenario["events"][kCellar] = messagetest::minuteEvents(noon(), "cellar-", 1, Json::Value("pattern5"));
+    Json::Value& recordings = scenario["media"]["recordings"][kCamera];
+    recordings.append(recordingAround("yard-red.mp4", noon(), "solid-red.mp4"));
+    recordings.append(recordingAround("yard-pattern.mp4", noon().addSecs(-120), "record.mp4"));
+    Json::Value span;
+    span["BeginTime"] = Json::Int64(secondsOf(noon()) - 5);
+    span["EndTime"] = Json::Int64(secondsOf(noon()) + 25);
+    span["Type"] = 1;
+    span["clip"] = "solid-green.mp4";
+    scenario["media"]["sd_spans"][kCellar].append(span);
     cloud().loadScenario(scenario);
 }
 
@@ -69,9 +100,9 @@ bool unread(const UI_MsgView* tile)
     return !child<QLabel>(tile, "label_Read")->isHidden();
 }
 
-// Signed in at the login window, the message page chosen in the top bar, the camera
-// double-clicked in the tree: waits until its first page of tiles is shown.
-bool openTheCamerasMessages(maintest::Composed& composed)
+// Signed in at the login window, the message page chosen in the top bar, the device
+// double-clicked in the tree: waits until its first page of `tiles` tiles is shown.
+bool openMessagesOf(maintest::Composed& composed, const QString& sIotId = kCamera, int tiles = 15)
 {
     if (!composed.signInAtLoginWindow(kMay))
         return false;
@@ -80,10 +111,10 @@ bool openTheCamerasMessages(maintest::Composed& composed)
     if (child<QStackedWidget>(window, "stackedWidget")->currentIndex() != DISPLAY_MESSAGE)
         return false;
     auto* tree = child<UI_Equipment>(window, "widget_Equipment");
-    if (!waitUntil([&] { return treetest::rowIdsOf(*tree).contains(kCamera); }, 15000))
+    if (!waitUntil([&] { return treetest::rowIdsOf(*tree).contains(sIotId); }, 15000))
         return false;
-    uikit::doubleClickInWindow(treetest::revealRow(*tree, kCamera));
-    return waitUntil([&] { return tilesShown(messagePage(window)).size() == 15; }, 15000);
+    uikit::doubleClickInWindow(treetest::revealRow(*tree, sIotId));
+    return waitUntil([&] { return tilesShown(messagePage(window)).size() == tiles; }, 15000);
 }
 
 class MessageWindowTest : public ::testing::Test {
@@ -94,7 +125,7 @@ protected:
 TEST_F(MessageWindowTest, aDeviceDoubleClickedOnPageTwoShowsFifteenTilesWithTheirServedPictures)
 {
     maintest::Composed composed;
-    ASSERT_TRUE(openTheCamerasMessages(composed));
+    ASSERT_TRUE(openMessagesOf(composed));
     const QList<UI_MsgView*> tiles = tilesShown(messagePage(composed.window()));
     EXPECT_TRUE(waitUntil([&] { return std::all_of(tiles.begin(), tiles.end(), showsItsPicture); }, 15000));
 }
@@ -107,7 +138,7 @@ TEST_F(MessageWindowTest, messagesMarkedReadOrDeletedStaySoInTheNextComposition)
     QString deleted;
     {
         maintest::Composed first;
-        ASSERT_TRUE(openTheCamerasMessages(first));
+        ASSERT_TRUE(openMessagesOf(first));
         UI_MsgStackWidget* page = messagePage(first.window());
         QList<UI_MsgView*> tiles = tilesShown(page);
         ASSERT_TRUE(unread(tiles.at(1)) && unread(tiles.at(4)));
@@ -129,7 +160,7 @@ TEST_F(MessageWindowTest, messagesMarkedReadOrDeletedStaySoInTheNextComposition)
         EXPECT_TRUE(std::none_of(tiles.begin(), tiles.end(), [&](UI_MsgView* t) { return t->GetEventId() == deleted; }));
     }
     maintest::Composed second;
-    ASSERT_TRUE(openTheCamerasMessages(second));
+    ASSERT_TRUE(openMessagesOf(second));
     QStringList read;
     QStringList shown;
     for (const UI_MsgView* tile : tilesShown(messagePage(second.window()))) {
@@ -144,7 +175,7 @@ TEST_F(MessageWindowTest, messagesMarkedReadOrDeletedStaySoInTheNextComposition)
 TEST_F(MessageWindowTest, aForcedSignOutUnderTheDetailLeavesTheLoginWindowUsable)
 {
     maintest::Composed composed;
-    ASSERT_TRUE(openTheCamerasMessages(composed));
+    ASSERT_TRUE(openMessagesOf(composed));
     uikit::click(tilesShown(messagePage(composed.window())).at(0));
     auto* detail = uikit::topLevelOfType<UI_MsgVideo>();
     ASSERT_TRUE(detail && detail->isVisible());
