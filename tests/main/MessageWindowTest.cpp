@@ -1,6 +1,7 @@
 // The alarm-message page in the whole composition against the test cloud, as a user meets
 // it: signed in, page 2 chosen in the top bar, a device double-clicked in the tree; marks
-// and deletions that outlive the composition; a forced sign-out while the message detail is open.
+// and deletions that outlive the composition; a forced sign-out while the message detail
+// is open.
 
 #include <algorithm>
 
@@ -38,8 +39,8 @@ using uikit::child;
 
 namespace {
 
-// The account of this folder's message scenario, which the program's cloud takes in place of
-// its own accounts and devices.
+// The account of the message area's scenario (tests/message/scenario.json), which the
+// program's cloud takes in place of its own accounts and devices.
 const maintest::Account kMay = {"may@example.com", "May#pass-2024", 49, "eu", "DE", "acc-may", "u-may"};
 // A camera with cloud service and a card, and one with only its card.
 const char* const kCamera = "may-yard";
@@ -49,11 +50,6 @@ const char* const kCellar = "may-cellar";
 QDateTime noon()
 {
     return messagetest::noonOf(QDate::currentDate());
-}
-
-qint64 secondsOf(const QDateTime& t)
-{
-    return t.toSecsSinceEpoch();
 }
 
 // A cloud recording that begins where the clip of an event at `event` begins (5 s before
@@ -82,8 +78,8 @@ void loadScenario()
     recordings.append(recordingAround("yard-red.mp4", noon(), "solid-red.mp4"));
     recordings.append(recordingAround("yard-pattern.mp4", noon().addSecs(-120), "record.mp4"));
     Json::Value span;
-    span["BeginTime"] = Json::Int64(secondsOf(noon()) - 5);
-    span["EndTime"] = Json::Int64(secondsOf(noon()) + 25);
+    span["BeginTime"] = Json::Int64(noon().toSecsSinceEpoch() - 5);
+    span["EndTime"] = Json::Int64(noon().toSecsSinceEpoch() + 25);
     span["Type"] = 1;
     span["clip"] = "solid-green.mp4";
     scenario["media"]["sd_spans"][kCellar].append(span);
