@@ -81,9 +81,10 @@ TEST_F(MainWindowTest, pagesNotBuiltKeepTheirIndexWithAnEmptyWidgetAndTheirButto
     ASSERT_EQ(stack()->count(), 4);
     for (int page : {DISPLAY_LIVE, DISPLAY_PLAYBACK, DISPLAY_DEVICE_MANAGE})
         EXPECT_EQ(stack()->widget(page)->children().size(), 0) << page;
-    for (const char* name : {"pushButton_Live", "pushButton_Playback", "pushButton_DeviceSetting", "pushButton_menu"})
+    for (const char* name : {"pushButton_Live", "pushButton_Playback", "pushButton_DeviceSetting"})
         EXPECT_FALSE(child<QPushButton>(bar(), name)->isEnabled()) << name;
     EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_close")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_menu")->isEnabled()) << "the personal centre is built";
 }
 
 TEST_F(MainWindowTest, theMessagePageHoldsStackIndexTwoWithItsButtonEnabled)

@@ -18,7 +18,7 @@ QStringList builtClasses()
     return {
         "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips", "UI_Equipment",
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
-        "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl",
+        "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PersonalCenter",
         "UI_MsgStackWidget",
     };
 }
@@ -50,6 +50,7 @@ QVector<ExpectedRow> pageSideRows()
         {"UI_PersonalCenter::sig_ChangeLanguage", "UI_MainDlg::sig_ChangeLanguage", A, nullptr},
         {"UI_PersonalCenter::sig_CheckState", "UI_MainDlg::OnCheckState", A, nullptr},
         {"UI_PersonalCenter::sig_Logout", "UI_MainDlg::slot_Logout", A, nullptr},
+        {"UI_PersonalCenter::sig_ForceExit", "UI_MainDlg::endProcess", A, nullptr},
 
         {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay", A, nullptr},
         {"UI_Equipment::sig_TreeDoubleClick", "UI_MainDlg::OnTreeDoubleClick", A, nullptr},

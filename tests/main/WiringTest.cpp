@@ -19,6 +19,7 @@
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
+#include "UI/MainWindow/PersonalCenter/UI_PersonalCenter.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -167,6 +168,11 @@ UI_MsgStackWidget* messages(QObject* sender)
     return qobject_cast<UI_MsgStackWidget*>(sender);
 }
 
+UI_PersonalCenter* centre(QObject* sender)
+{
+    return qobject_cast<UI_PersonalCenter*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -192,6 +198,17 @@ std::vector<DrivenRow> drivenRows()
         {"UI_MenuBar::sig_ChangeUserPhoto", "UI_MainDlg::sig_ChangeUserPhoto",
          [](QObject* s) { emit bar(s)->sig_ChangeUserPhoto("/pictures/me.png"); }, {"sig_ChangeUserPhoto"},
          {QVariant::fromValue(std::string("/pictures/me.png"))}},
+        // The popup opens; the pages that would end a recording first are not built yet.
+        {"UI_MenuBar::sig_ShowPersonalCenter", "UI_MainDlg::OnShowPersonalCenter",
+         [](QObject* s) { emit bar(s)->sig_ShowPersonalCenter(); }, {}, {}},
+        {"UI_PersonalCenter::sig_ChangeLanguage", "UI_MainDlg::sig_ChangeLanguage",
+         [](QObject* s) { emit centre(s)->sig_ChangeLanguage(LANGUAGE_ENGLISH); }, {"sig_ChangeLanguage"}, {}},
+        {"UI_PersonalCenter::sig_CheckState", "UI_MainDlg::OnCheckState",
+         [](QObject* s) { emit centre(s)->sig_CheckState(true); }, {}, {}},
+        {"UI_PersonalCenter::sig_Logout", "UI_MainDlg::slot_Logout",
+         [](QObject* s) { emit centre(s)->sig_Logout(); }, {"sig_Logout"}, {}},
+        {"UI_PersonalCenter::sig_ForceExit", "UI_MainDlg::endProcess",
+         [](QObject* s) { emit centre(s)->sig_ForceExit(); }, {}, {}, true},
         {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay",
          [](QObject* s) { emit bar(s)->sig_ChangeDisplay(DISPLAY_MESSAGE); }, {"sig_LiveMutePure", "sig_Refresh"},
          {QString(), true}},
