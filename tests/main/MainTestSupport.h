@@ -41,6 +41,8 @@ extern const Account kBo;
 testsupport::TestCloud& cloud();
 // A scenario file of tests/cloud/scenarios/ for the cloud, before its first use.
 void useScenario(const char* name);
+// The same with a scenario file elsewhere, by its path.
+void useScenarioFile(const std::string& path);
 // A JSON file, and a scenario file of tests/cloud/scenarios/.
 Json::Value jsonFile(const std::string& path);
 Json::Value scenarioFile(const std::string& name);

@@ -76,21 +76,30 @@ TEST_F(MainWindowTest, aPageChangeShowsItsPageMutesTheLiveFocusAndRefreshesTheTr
     EXPECT_EQ(mute.at(0), (QVariantList{QString(), true}));
 }
 
-TEST_F(MainWindowTest, pagesNotBuiltKeepTheirIndexWithAnEmptyWidgetAndTheirButtonsDisabled)
+TEST_F(MainWindowTest, eachPageKeepsItsIndexAndOnlyBuiltPagesEnableTheirButtons)
 {
+    struct Row {
+        const char* button;
+        const char* page;  // the stack's page of the button, or nullptr for an empty widget
+    };
+    const Row rows[] = {
+        {"pushButton_Live", nullptr},
+        {"pushButton_Playback", nullptr},
+        {"pushButton_Message", "swidget_Message"},
+        {"pushButton_DeviceSetting", "swidget_DeviceManage"},
+    };
     ASSERT_EQ(stack()->count(), 4);
-    for (int page : {DISPLAY_LIVE, DISPLAY_PLAYBACK, DISPLAY_DEVICE_MANAGE})
-        EXPECT_EQ(stack()->widget(page)->children().size(), 0) << page;
-    for (const char* name : {"pushButton_Live", "pushButton_Playback", "pushButton_DeviceSetting"})
-        EXPECT_FALSE(child<QPushButton>(bar(), name)->isEnabled()) << name;
+    for (int page = 0; page < 4; ++page) {
+        const Row& row = rows[page];
+        SCOPED_TRACE(row.button);
+        if (row.page)
+            EXPECT_EQ(stack()->widget(page)->objectName(), row.page);
+        else
+            EXPECT_EQ(stack()->widget(page)->children().size(), 0);
+        EXPECT_EQ(child<QPushButton>(bar(), row.button)->isEnabled(), row.page != nullptr);
+    }
     EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_close")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_menu")->isEnabled()) << "the personal centre is built";
-}
-
-TEST_F(MainWindowTest, theMessagePageHoldsStackIndexTwoWithItsButtonEnabled)
-{
-    EXPECT_EQ(stack()->widget(DISPLAY_MESSAGE)->objectName(), "swidget_Message");
-    EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_Message")->isEnabled());
 }
 
 TEST_F(MainWindowTest, onlyAPressAboveFortyPixelsDragsTheWindow)

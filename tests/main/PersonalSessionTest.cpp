@@ -67,6 +67,9 @@ protected:
         uikit::click(child<QPushButton>(window(), "pushButton_UserInfo"));
         auto* editor = uikit::topLevelOfType<UI_EditUserInfo>();
         EXPECT_TRUE(editor && editor->isVisible());
+        // The fresh record asked on opening fills the form: the user types after it.
+        QThreadPool::globalInstance()->waitForDone(15000);
+        uikit::settle(50);
         return editor;
     }
     void choosePicture(UI_EditUserInfo* editor, const QString& path)
@@ -163,7 +166,8 @@ TEST_F(PersonalSessionTest, aNicknameAndAPictureReachTheAccountServerAsChosenEac
     EXPECT_TRUE(waitUntil([] { return accountState(maintest::kAnn)["record"]["nick_name"].asString() == "安娜<b>"; },
                           10000))
         << "stored byte for byte";
-    EXPECT_EQ(nicknameShown(), typed);
+    EXPECT_TRUE(waitUntil([&] { return nicknameShown() == typed; }, 10000))
+        << "the bar shows it once the answer is back: " << nicknameShown().toStdString();
     QThreadPool::globalInstance()->waitForDone(15000);
     editor = openEditor();
     EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>(editor, "lineEdit_Name")->text() == typed; }, 10000))

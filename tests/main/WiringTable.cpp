@@ -19,7 +19,7 @@ QStringList builtClasses()
         "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips", "UI_Equipment",
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
         "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PersonalCenter",
-        "UI_MsgStackWidget",
+        "UI_MsgStackWidget", "UI_DeviceManageStackWidget",
     };
 }
 
@@ -149,6 +149,7 @@ QVector<ExpectedRow> controllerSideRows()
         {"UI_MainDlg::sig_ChangeUserPhoto", "BL_Login::slot_ChangeUserPhoto", A, nullptr},
         {"UI_MainDlg::sig_RebootDevice", "BL_DeviceManage::slot_RebootDevice", A, nullptr},
         {"UI_MainDlg::sig_ReqIotPro", "BL_IotManage::slot_ReqIotPro", A, nullptr},
+        {"BL_DeviceManage::sig_RebootFailed", "UI_MainDlg::slot_RebootFailed", Q, nullptr},
         // The root takes a forced logout only while signed in, then hands it to the window.
         {"BL_Login::sig_ForceLogout", "WindowManage::onForceLogout", A, nullptr},
         {"UI_MainDlg::sig_JudgeToken", "BL_Login::slot_JudgeToken", A, nullptr},

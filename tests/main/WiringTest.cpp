@@ -3,6 +3,7 @@
 // Page-side rows driven one by one yield exactly their main-window signals; queued rows
 // emitted from a worker thread arrive once, on the GUI thread.
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
 #include "UI/MainWindow/PersonalCenter/UI_PersonalCenter.h"
+#include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -173,6 +175,11 @@ UI_PersonalCenter* centre(QObject* sender)
     return qobject_cast<UI_PersonalCenter*>(sender);
 }
 
+UI_DeviceManageStackWidget* deviceManage(QObject* sender)
+{
+    return qobject_cast<UI_DeviceManageStackWidget*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -240,6 +247,10 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit messages(s)->sig_MsgVodPause(0, true); }, {"sig_MsgVodPause"}, {0, true}},
         {"UI_MsgStackWidget::sig_MsgVodStop", "UI_MainDlg::sig_MsgVodStop",
          [](QObject* s) { emit messages(s)->sig_MsgVodStop(0); }, {"sig_MsgVodStop"}, {0}},
+        {"UI_DeviceManageStackWidget::sig_RebootDevice", "UI_MainDlg::sig_RebootDevice",
+         [](QObject* s) { emit deviceManage(s)->sig_RebootDevice("cam01"); }, {"sig_RebootDevice"}, {"cam01"}},
+        {"UI_DeviceManageStackWidget::sig_ReqIotPro", "UI_MainDlg::sig_ReqIotPro",
+         [](QObject* s) { emit deviceManage(s)->sig_ReqIotPro("cam01"); }, {"sig_ReqIotPro"}, {"cam01"}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
          [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
     };
@@ -295,13 +306,16 @@ void emitWithDefaults(const WireRow& row)
     std::vector<QGenericArgument> arguments(10);
     for (int i = 0; i < method.parameterCount(); ++i) {
         const int type = method.parameterType(i);
-        values.push_back(QMetaType::create(type));
+        // Zeroed storage: a default-constructed bool or int is left uninitialised.
+        values.push_back(QMetaType::construct(type, std::calloc(1, QMetaType::sizeOf(type)), nullptr));
         arguments[i] = QGenericArgument(QMetaType::typeName(type), values.back());
     }
     method.invoke(const_cast<QObject*>(row.pSender), Qt::DirectConnection, arguments[0], arguments[1], arguments[2],
                   arguments[3], arguments[4], arguments[5], arguments[6], arguments[7], arguments[8], arguments[9]);
-    for (int i = 0; i < method.parameterCount(); ++i)
-        QMetaType::destroy(method.parameterType(i), values[i]);
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        QMetaType::destruct(method.parameterType(i), values[i]);
+        std::free(values[i]);
+    }
 }
 
 TEST(WiringTest, eachQueuedRowEmittedOnceFromAWorkerArrivesOnceOnTheGuiThread)
