@@ -35,16 +35,6 @@ LoggedInfo_t rememberedLogin()
     return info;
 }
 
-// The first time in a build tree the cloud makes its sample media, which may take longer
-// than one control call waits; later calls find it made.
-bool mediaPrepared()
-{
-    for (int attempt = 0; attempt < 4; ++attempt)
-        if (maintest::cloud().control("/control/media/prepare").isMember("dir"))
-            return true;
-    return false;
-}
-
 // The recordings in the data folder's video folder.
 std::vector<std::string> recordings(const std::string& dataDir)
 {
@@ -96,7 +86,7 @@ TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheRecordingAndTheAccountRecordAreWr
                        "upgrade_switch": 1, "language": "zh-CN", "description": "Required"}}},
              {"listener": "account", "path": "/app/PC-application/get/v1", "action": "pass", "times": 1}])"},
     };
-    ASSERT_TRUE(mediaPrepared());
+    ASSERT_TRUE(maintest::mediaPrepared());
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         const bool bSignsIn = std::string(road.name) != "login-close";

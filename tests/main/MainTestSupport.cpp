@@ -84,6 +84,14 @@ WindowSignals::WindowSignals(UI_MainDlg* window)
             QMetaObject::connect(window, i, this, slot, Qt::DirectConnection);
 }
 
+bool mediaPrepared()
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+        if (cloud().control("/control/media/prepare").isMember("dir"))
+            return true;
+    return false;
+}
+
 void WindowSignals::record()
 {
     names << QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name());

@@ -43,6 +43,9 @@ testsupport::TestCloud& cloud();
 void useScenario(const char* name);
 // The same with a scenario file elsewhere, by its path.
 void useScenarioFile(const std::string& path);
+// The cloud's sample media, made the first time in a build tree (which may take longer
+// than one control call waits); later calls find it made. Answers whether it is there.
+bool mediaPrepared();
 // A JSON file, and a scenario file of tests/cloud/scenarios/.
 Json::Value jsonFile(const std::string& path);
 Json::Value scenarioFile(const std::string& name);

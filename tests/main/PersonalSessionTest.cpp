@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "IotModel.h"
 #include "LogCapture.h"
 #include "MainTestSupport.h"
 #include "PersonalCloudSupport.h"
@@ -58,9 +59,22 @@ protected:
     QString nicknameShown() { return child<QPushButton>(window(), "pushButton_UserInfo")->text(); }
     bool signIn(const maintest::Account& account, const QString& shown)
     {
+        const int announced = m_composed.arrivals("BL_IotManage::sig_UpdateDeviceList");
         return m_composed.signInAtLoginWindow(account)
                && waitUntil([&] { return nicknameShown() == shown; }, 15000)
+               && waitUntil([&] { return m_composed.arrivals("BL_IotManage::sig_UpdateDeviceList") > announced; },
+                            15000)
+               && waitUntil([] { return sent("/app/GetCloudStorageStatus") >= storageQueriesOfTheList(); }, 15000)
                && QThreadPool::globalInstance()->waitForDone(15000);
+    }
+    // The refresh ends with a cloud-storage query per device and channel; once the server
+    // has them all, nothing of the account's refresh is still on its way there.
+    static size_t storageQueriesOfTheList()
+    {
+        size_t count = 0;
+        for (const Iot_DeviceInfo& device : IotModel::getInstance()->GetDeviceList())
+            count += 1 + device.vecSubDev.size();
+        return count;
     }
     UI_EditUserInfo* openEditor()
     {

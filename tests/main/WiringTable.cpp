@@ -20,6 +20,7 @@ QStringList builtClasses()
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
         "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PersonalCenter",
         "UI_MsgStackWidget", "UI_DeviceManageStackWidget",
+        "BL_VodPlayControl", "BL_MsgPlayControl",
     };
 }
 

@@ -113,21 +113,21 @@ TEST(WiringTest, theComparisonFindsMissingExtraDoubledMiskindedAndReorderedRows)
         {"UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_ChangeDisplay", A, nullptr},
         {"UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_Logout", A, nullptr},
         {"BL_Login::sig_AuthCode", "WindowManage::slot_AuthCode", Q, nullptr},
-        {"BL_VodPlayControl::sig_VodEmpty", "UI_MainDlg::slot_VodEmpty", Q, nullptr},
+        {"UI_NotYetBuilt::sig_Opened", "UI_MainDlg::slot_VodEmpty", Q, nullptr},
     };
     const QVector<WireRow> faulty = {
         madeRow("UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_Logout", A),
         madeRow("UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_ChangeDisplay", A),
         madeRow("BL_Login::sig_AuthCode", "WindowManage::slot_AuthCode", A),
         madeRow("UI_MenuBar::sig_Minimized", "UI_MainDlg::showMinimized", A),
-        madeRow("BL_VodPlayControl::sig_VodEmpty", "UI_MainDlg::slot_VodEmpty", Q),
+        madeRow("UI_NotYetBuilt::sig_Opened", "UI_MainDlg::slot_VodEmpty", Q),
     };
     EXPECT_EQ(differences(faulty, table),
               QStringList({"missing: UI_MenuBar::sig_Close -> UI_MainDlg::slot_CloseWindow",
                            "wrong kind: BL_Login::sig_AuthCode -> WindowManage::slot_AuthCode is auto, expected queued",
                            "not in the table (or of a class not built): UI_MenuBar::sig_Minimized -> "
                            "UI_MainDlg::showMinimized",
-                           "not in the table (or of a class not built): BL_VodPlayControl::sig_VodEmpty -> "
+                           "not in the table (or of a class not built): UI_NotYetBuilt::sig_Opened -> "
                            "UI_MainDlg::slot_VodEmpty",
                            "receivers of UI_MenuBar::sig_ChangeDisplay in the order UI_MainDlg::slot_Logout, "
                            "UI_MainDlg::slot_ChangeDisplay, expected UI_MainDlg::slot_ChangeDisplay, "

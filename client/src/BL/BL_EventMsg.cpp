@@ -3,7 +3,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 
 #include <QJsonObject>
 #include <QSet>
@@ -15,6 +14,7 @@
 #include "EventMsgModel.h"
 #include "EventMsgRecords.h"
 #include "IotModel.h"
+#include "OwnerLink.h"
 #include "ParvexMgr.h"
 #include "parvex/IParvex.h"
 
@@ -42,11 +42,8 @@ struct BL_EventMsg::QueryContext {
     quint64 nQuery = 0;
 };
 
-struct BL_EventMsg::Link {
-    // Held for reading while a completion works with the controller, for writing by the
-    // destructor: the controller outlives every completion that started before it went.
-    std::shared_mutex ownerLock;
-    BL_EventMsg* owner = nullptr;
+struct BL_EventMsg::Link : OwnerLink<BL_EventMsg> {
+    using OwnerLink::OwnerLink;
 
     // The number of the latest day query; only its first page is announced.
     std::atomic<quint64> latestQuery{0};
@@ -77,17 +74,15 @@ struct BL_EventMsg::Link {
 };
 
 BL_EventMsg::BL_EventMsg()
-    : m_link(std::make_shared<Link>())
+    : m_link(std::make_shared<Link>(this))
 {
-    m_link->owner = this;
     connect(this, &BL_EventMsg::sig_ContinueQueryEventMsg, this,
             &BL_EventMsg::slot_ContinueQueryEventMsg, Qt::QueuedConnection);
 }
 
 BL_EventMsg::~BL_EventMsg()
 {
-    std::unique_lock<std::shared_mutex> lock(m_link->ownerLock);
-    m_link->owner = nullptr;
+    m_link->leave();
 }
 
 void BL_EventMsg::slot_QueryEventMsg(QString sIotId, QDate date)
@@ -175,8 +170,8 @@ void BL_EventMsg::Link::handleAnswer(const QueryContext& ctx, const IotResponse&
         LOG(WARNING) << "queryEventMsg IotId: " << ctx.sIotId.toStdString() << ", page "
                      << ctx.pageStart << " brought no new event; paging stops";
 
-    std::shared_lock<std::shared_mutex> lock(ownerLock);
-    if (owner == nullptr)
+    const Held owner = hold();
+    if (!owner)
         return;
     if (ctx.bFirstPage && ctx.nQuery == latestQuery.load())
         emit owner->sig_RefreshEventMsgPage(ctx.sIotId);
