@@ -1,7 +1,8 @@
 // The alarm-message page in the whole composition against the test cloud, as a user meets
 // it: signed in, page 2 chosen in the top bar, a device double-clicked in the tree; marks
 // and deletions that outlive the composition; a forced sign-out while the message detail
-// is open.
+// is open; the event's clip played by the players the composition makes (under a virtual X
+// server, as the client draws it).
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -22,13 +24,20 @@
 #include "TileLook.h"
 #include "TreeRig.h"
 #include "UI/Login/UI_MainLogin.h"
+#include "CRenderYuv420p.h"
+#include "Common/Translate.h"
+#include "RenderViewMgr.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgPlayback.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgVideo.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgView.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackTips.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_VodEmpty.h"
 #include "UI/MainWindow/UI_MainDlg.h"
+#include "UI/MainWindow/UI_PushButton.h"
 #include "UiKit.h"
 
 using maintest::cloud;
@@ -145,8 +154,8 @@ TEST_F(MessageWindowTest, messagesMarkedReadOrDeletedStaySoInTheNextComposition)
         tiles = tilesShown(page);  // the page is filled again
         EXPECT_FALSE(unread(tiles.at(1)) || unread(tiles.at(4))) << "shown read at once";
 
-        deleted = tiles.at(2)->GetEventId();
-        uikit::click(child<QPushButton>(tiles.at(2), "pushButton_Check"));
+        deleted = tiles.at(9)->GetEventId();
+        uikit::click(child<QPushButton>(tiles.at(9), "pushButton_Check"));
         uikit::click(child<QPushButton>(page, "pushButton_Delete"));
         QWidget* confirmation = uikit::shownWindow("UI_DeleteMsgWidget");
         ASSERT_TRUE(confirmation);
@@ -182,6 +191,150 @@ TEST_F(MessageWindowTest, aForcedSignOutUnderTheDetailLeavesTheLoginWindowUsable
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing modal blocks the login window";
     ASSERT_TRUE(composed.parts().mainLogin->isVisible());
     EXPECT_TRUE(composed.signInAtLoginWindow(kMay)) << "the login window takes a new sign-in";
+}
+
+// ---- the event's clip, played by the message-clip controller the composition makes ----
+
+// The centre of the message view's last frame; invalid while no view draws.
+QColor clipCentre()
+{
+    CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0);
+    if (view == nullptr || !view->isVisible() || !view->isValid())
+        return QColor();
+    const QImage frame = view->grabFramebuffer();
+    return frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
+}
+
+enum class Hue { Red, Green };
+
+// Whether the clip's picture is of the solid clip's colour (red 0xC02828, green 0x28A048),
+// whatever the colour conversion on its way to the screen moves.
+bool clipShows(Hue hue)
+{
+    const QColor c = clipCentre();
+    if (!c.isValid())
+        return false;
+    return hue == Hue::Red ? c.red() > c.green() + 60 && c.red() > c.blue() + 60
+                           : c.green() > c.red() + 50 && c.green() > c.blue() + 30;
+}
+
+class MessageClipTest : public MessageWindowTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(maintest::mediaPrepared()); }
+
+    // Opens the message of the page shown in the detail.
+    UI_MsgVideo* open(const QString& sEventId)
+    {
+        for (UI_MsgView* tile : tilesShown(messagePage(composed.window())))
+            if (tile->GetEventId() == sEventId)
+                uikit::click(tile);
+        auto* detail = uikit::topLevelOfType<UI_MsgVideo>();
+        return detail && detail->isVisible() ? detail : nullptr;
+    }
+    static UI_PushButton* playButton(UI_MsgVideo* detail) { return child<UI_PushButton>(detail, "btn_play"); }
+    static int tips(UI_MsgVideo* detail) { return child<UI_MsgPlayback>(detail, "widget")->TipsType(); }
+    // Presses play and answers whether the clip's first frame shows `colour` within 3 s.
+    static bool playsWithin3s(UI_MsgVideo* detail, Hue hue)
+    {
+        uikit::click(playButton(detail));
+        return waitUntil([&] { return clipShows(hue); }, 3000);
+    }
+
+    maintest::Composed composed;
+};
+
+TEST_F(MessageClipTest, theClipShowsItsFirstFrameWithinThreeSecondsEndsWithVodEndAndPlaysAgain)
+{
+    ASSERT_TRUE(openMessagesOf(composed));
+    UI_MsgVideo* detail = open("yard-0");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(playsWithin3s(detail, Hue::Red)) << "shown: " << clipCentre().name().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return tips(detail) == UI_PlaybackTips::kEnded; }, 20000)) << "\"Vod End\"";
+    EXPECT_TRUE(playButton(detail)->isEnabled());
+    EXPECT_EQ(playButton(detail)->buttonStyle(), 68) << "the play look";
+    EXPECT_TRUE(playsWithin3s(detail, Hue::Red)) << "played again";
+}
+
+TEST_F(MessageClipTest, pauseStopsThePictureAndThePlayButtonGoesOn)
+{
+    ASSERT_TRUE(openMessagesOf(composed));
+    UI_MsgVideo* detail = open("yard-2");
+    ASSERT_TRUE(detail);
+    uikit::click(playButton(detail));
+    ASSERT_TRUE(waitUntil([&] { return clipCentre().isValid() && playButton(detail)->buttonStyle() == 69; }, 5000));
+    CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0);
+    const auto moving = [&] {
+        const QImage before = view->grabFramebuffer();
+        uikit::settle(400);
+        return view->grabFramebuffer() != before;
+    };
+    EXPECT_TRUE(moving()) << "the pattern moves while it plays";
+    uikit::click(playButton(detail));
+    EXPECT_EQ(playButton(detail)->buttonStyle(), 68);
+    uikit::settle(200);
+    EXPECT_FALSE(moving()) << "paused";
+    uikit::click(playButton(detail));
+    EXPECT_TRUE(moving()) << "going on";
+}
+
+TEST_F(MessageClipTest, aCameraWithOnlyItsCardPlaysTheClipFromTheCard)
+{
+    ASSERT_TRUE(openMessagesOf(composed, kCellar, 1));
+    QSignalSpy sd(composed.window(), &UI_MainDlg::sig_MsgPlaySDVod);
+    UI_MsgVideo* detail = open("cellar-0");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(playsWithin3s(detail, Hue::Green)) << "shown: " << clipCentre().name().toStdString();
+    EXPECT_EQ(sd.size(), 1);
+}
+
+TEST_F(MessageClipTest, aMessageOutsideEveryRecordingExplainsWhyThereIsNoClip)
+{
+    ASSERT_TRUE(openMessagesOf(composed));
+    UI_MsgVideo* detail = open("yard-1");
+    ASSERT_TRUE(detail);
+    uikit::click(playButton(detail));
+    ASSERT_TRUE(waitUntil([&] { return tips(detail) == UI_PlaybackTips::kEmpty; }, 10000));
+    EXPECT_TRUE(playButton(detail)->isEnabled());
+    uikit::click(child<QPushButton>(detail, "pushButton_Why"));
+    auto* explanation = uikit::topLevelOfType<UI_VodEmpty>();
+    ASSERT_TRUE(explanation && explanation->isVisible());
+    EXPECT_EQ(child<QLabel>(explanation, "label_Text")->text(), trKey("Vod Empty 3"));
+}
+
+TEST_F(MessageClipTest, aFailingRecordQueryShowsVodErrorAndPlayAsksAgain)
+{
+    ASSERT_TRUE(openMessagesOf(composed));
+    Json::Value faults;
+    faults["record_faults"][kCamera] = "error";
+    cloud().loadScenario(faults);
+    UI_MsgVideo* detail = open("yard-0");
+    ASSERT_TRUE(detail);
+    uikit::click(playButton(detail));
+    const bool bError = waitUntil([&] { return tips(detail) == UI_PlaybackTips::kPlayError; }, 10000);
+    faults["record_faults"] = Json::Value(Json::objectValue);
+    cloud().loadScenario(faults);
+    ASSERT_TRUE(bError) << "\"Vod Error\"";
+    EXPECT_TRUE(playButton(detail)->isEnabled());
+    EXPECT_TRUE(playsWithin3s(detail, Hue::Red)) << "the play button plays once the cloud answers";
+}
+
+// The detail closed while its record query is on its way: the answer plays nothing, hidden
+// or shown, and the next message's play button stays a play button.
+TEST_F(MessageClipTest, aClipClosedBeforeItsRecordQueryAnswersNeverPlays)
+{
+    ASSERT_TRUE(openMessagesOf(composed));
+    cloud().script(maintest::parseJson(R"({"listener": "gateway", "path": "/vision/customer/record/query",
+                                           "action": "pass", "delay_ms": 1500, "times": 1})"));
+    UI_MsgVideo* detail = open("yard-0");
+    ASSERT_TRUE(detail);
+    uikit::click(playButton(detail));
+    uikit::click(child<QPushButton>(detail, "pushButton_close_2"));
+    ASSERT_TRUE(open("yard-3"));
+    uikit::settle(2500);
+    EXPECT_EQ(composed.arrivals("BL_MsgPlayControl::sig_MsgVodPlayStatus"), 0);
+    EXPECT_EQ(composed.arrivals("BL_MsgPlayControl::sig_MsgVodFirstFrameArrived"), 0);
+    EXPECT_TRUE(playButton(detail)->isEnabled());
+    EXPECT_EQ(playButton(detail)->buttonStyle(), 68);
 }
 
 TEST(MessageRelay, aClipFromTheSdCardLeavesAsTheSdRequestAndLogsItsDeviceAfterIt)
