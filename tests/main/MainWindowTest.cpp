@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, eachPageKeepsItsIndexAndOnlyBuiltPagesEnableTheirButtons)
     const Row rows[] = {
         {"pushButton_Live", "swidget_Live"},
         {"pushButton_Playback", nullptr},
-        {"pushButton_Message", nullptr},
+        {"pushButton_Message", "swidget_Message"},
         {"pushButton_DeviceSetting", "swidget_DeviceManage"},
     };
     ASSERT_EQ(stack()->count(), 4);

@@ -19,6 +19,7 @@
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
 #include "UI/MainWindow/PersonalCenter/UI_PersonalCenter.h"
 #include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
@@ -165,6 +166,11 @@ UI_Equipment* tree(QObject* sender)
     return qobject_cast<UI_Equipment*>(sender);
 }
 
+UI_MsgStackWidget* messages(QObject* sender)
+{
+    return qobject_cast<UI_MsgStackWidget*>(sender);
+}
+
 UI_PersonalCenter* centre(QObject* sender)
 {
     return qobject_cast<UI_PersonalCenter*>(sender);
@@ -262,6 +268,25 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit live(s)->sig_FullScreen(false); }, {}, {}},
         {"UI_LiveStackWidget::sig_SendLiveFocusIot", "UI_MainDlg::OnSendLiveFocusIot",
          [](QObject* s) { emit live(s)->sig_SendLiveFocusIot("cam01"); }, {}, {}},
+        {"UI_MsgStackWidget::sig_QueryEventMsg", "UI_MainDlg::sig_QueryEventMsg",
+         [](QObject* s) { emit messages(s)->sig_QueryEventMsg("cam02", QDate(2024, 5, 17)); }, {"sig_QueryEventMsg"},
+         {QString("cam02"), QDate(2024, 5, 17)}},
+        {"UI_MsgStackWidget::sig_ReadMsg", "UI_MainDlg::sig_ReadMsg",
+         [](QObject* s) { emit messages(s)->sig_ReadMsg("cam02+2024.05.17", "ev-1"); }, {"sig_ReadMsg"},
+         {QString("cam02+2024.05.17"), QString("ev-1")}},
+        {"UI_MsgStackWidget::sig_DeleteMsg", "UI_MainDlg::sig_DeleteMsg",
+         [](QObject* s) { emit messages(s)->sig_DeleteMsg("cam02+2024.05.17", "ev-2"); }, {"sig_DeleteMsg"},
+         {QString("cam02+2024.05.17"), QString("ev-2")}},
+        // A cloud clip; the SD card's road has a test of its own.
+        {"UI_MsgStackWidget::sig_MsgPlayVod", "UI_MainDlg::OnMsgPlayVod",
+         [](QObject* s) { emit messages(s)->sig_MsgPlayVod("cam02", QDate(2024, 5, 17), true, "2024-05-17T12:00:00"); },
+         {"sig_MsgPlayCloudVod"}, {QString("cam02"), QDate(2024, 5, 17), QString("2024-05-17T12:00:00")}},
+        {"UI_MsgStackWidget::sig_MsgVodMute", "UI_MainDlg::sig_MsgVodMute",
+         [](QObject* s) { emit messages(s)->sig_MsgVodMute(0, false); }, {"sig_MsgVodMute"}, {0, false}},
+        {"UI_MsgStackWidget::sig_MsgVodPause", "UI_MainDlg::sig_MsgVodPause",
+         [](QObject* s) { emit messages(s)->sig_MsgVodPause(0, true); }, {"sig_MsgVodPause"}, {0, true}},
+        {"UI_MsgStackWidget::sig_MsgVodStop", "UI_MainDlg::sig_MsgVodStop",
+         [](QObject* s) { emit messages(s)->sig_MsgVodStop(0); }, {"sig_MsgVodStop"}, {0}},
         {"UI_DeviceManageStackWidget::sig_RebootDevice", "UI_MainDlg::sig_RebootDevice",
          [](QObject* s) { emit deviceManage(s)->sig_RebootDevice("cam01"); }, {"sig_RebootDevice"}, {"cam01"}},
         {"UI_DeviceManageStackWidget::sig_ReqIotPro", "UI_MainDlg::sig_ReqIotPro",

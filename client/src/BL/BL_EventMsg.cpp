@@ -1,5 +1,6 @@
 #include "BL_EventMsg.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -38,10 +39,14 @@ struct BL_EventMsg::QueryContext {
     qint64 nEndTime = 0;
     int pageStart = 0;
     bool bFirstPage = false;
+    quint64 nQuery = 0;
 };
 
 struct BL_EventMsg::Link : OwnerLink<BL_EventMsg> {
     using OwnerLink::OwnerLink;
+
+    // The number of the latest day query; only its first page is announced.
+    std::atomic<quint64> latestQuery{0};
 
     // The event ids each message key's running query has brought so far. A page that
     // brings none that are new ends the query, so a server that answers the same page
@@ -98,13 +103,14 @@ void BL_EventMsg::slot_QueryEventMsg(QString sIotId, QDate date)
     store->RefreshDbCache(sUserId, sKey, nBegin, nEnd);
     store->ClearEventMsgs(sKey);
     m_link->startQuery(sKey);
-    queryEventMsg(sIotId, datestr, nBegin * 1000, nEnd * 1000, 0, true);
+    const quint64 nQuery = ++m_link->latestQuery;
+    queryEventMsg(sIotId, datestr, nBegin * 1000, nEnd * 1000, 0, true, nQuery);
 }
 
 void BL_EventMsg::slot_ContinueQueryEventMsg(QString sIotId, QString datestr, qlonglong nBeginTime,
                                              qlonglong nEndTime, int pageStart)
 {
-    queryEventMsg(sIotId, datestr, nBeginTime, nEndTime, pageStart, false);
+    queryEventMsg(sIotId, datestr, nBeginTime, nEndTime, pageStart, false, 0);
 }
 
 void BL_EventMsg::slot_ReadEventMsg(QString sIotId, QString sEventId)
@@ -118,7 +124,7 @@ void BL_EventMsg::slot_DeleteEventMsg(QString sIotId, QString sEventId)
 }
 
 void BL_EventMsg::queryEventMsg(const QString& sIotId, const QString& datestr, qint64 nBeginTime,
-                                qint64 nEndTime, int pageStart, bool bFirstPage)
+                                qint64 nEndTime, int pageStart, bool bFirstPage, quint64 nQuery)
 {
     const QJsonObject params{{"iotId", sIotId},
                              {"beginTime", double(nBeginTime)},
@@ -130,7 +136,7 @@ void BL_EventMsg::queryEventMsg(const QString& sIotId, const QString& datestr, q
     IParvex* client = ParvexMgr::getInstance()->getClient();
     const IotRequest request = makeGatewayRequest(client, kEventQueryPath, kEventQueryApiVer, params);
 
-    const QueryContext ctx{sIotId, datestr, nBeginTime, nEndTime, pageStart, bFirstPage};
+    const QueryContext ctx{sIotId, datestr, nBeginTime, nEndTime, pageStart, bFirstPage, nQuery};
     std::shared_ptr<Link> link = m_link;
     client->post(
         request,
@@ -167,8 +173,11 @@ void BL_EventMsg::Link::handleAnswer(const QueryContext& ctx, const IotResponse&
     const Held owner = hold();
     if (!owner)
         return;
-    if (ctx.bFirstPage)
+    if (ctx.bFirstPage && ctx.nQuery == latestQuery.load())
         emit owner->sig_RefreshEventMsgPage(ctx.sIotId);
+    else if (ctx.bFirstPage)
+        LOG(INFO) << "queryEventMsg IotId: " << ctx.sIotId.toStdString() << ", day "
+                  << ctx.datestr.toStdString() << " stored; a later query is the one shown";
     if (bContinue)
         emit owner->sig_ContinueQueryEventMsg(ctx.sIotId, ctx.datestr, ctx.nBeginTime,
                                               ctx.nEndTime, ctx.pageStart + 1);

@@ -23,7 +23,10 @@ signals:
     // A further page is due; delivered queued to slot_ContinueQueryEventMsg.
     void sig_ContinueQueryEventMsg(QString sIotId, QString datestr, qlonglong nBeginTime,
                                    qlonglong nEndTime, int pageStart);
-    // The first page of a query of this device (plain id) is in the store.
+    // The first page of the latest day query, of this device (plain id), is in the store.
+    // A query that another one followed stores its pages without this notice: the signal
+    // names only the device, so a late first page of another day or device would pass for
+    // the day shown.
     void sig_RefreshEventMsgPage(QString sIotId);
 
 public slots:
@@ -38,8 +41,9 @@ private:
     struct Link;
     struct QueryContext;
 
+    // nQuery: the number of the day query a first page belongs to (0 for later pages).
     void queryEventMsg(const QString& sIotId, const QString& datestr, qint64 nBeginTime,
-                       qint64 nEndTime, int pageStart, bool bFirstPage);
+                       qint64 nEndTime, int pageStart, bool bFirstPage, quint64 nQuery);
 
     // Shared with the completions of requests still in flight, so an answer that arrives
     // after the controller is gone finds out instead of touching it.

@@ -65,7 +65,8 @@ struct BL_MsgPlayControl::Link : OwnerLink<BL_MsgPlayControl> {
         return nGeneration;
     }
 
-    // The player set ends: what a clip request still has on its way only logs.
+    // The player set ends, or the clip is stopped: what a clip request still has on its way
+    // only logs.
     void retire()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -221,8 +222,12 @@ void BL_MsgPlayControl::slot_MsgVodPause(int nPlayId, bool bPause)
 
 void BL_MsgPlayControl::slot_MsgVodStop(int nPlayId)
 {
-    if (nPlayId == 0)
-        m_slot.Stop();
+    if (nPlayId != 0)
+        return;
+    // A record query still on its way is dropped as a new clip request drops it: its answer
+    // would start a clip after its detail has closed.
+    m_link->retire();
+    m_slot.Stop();
 }
 
 void BL_MsgPlayControl::onTimerRender()

@@ -297,7 +297,9 @@ QVector<EventMsgInfo_t> EventMsgModel::listMessages(const QString& sIotId, ReadF
     }
     if (result.isEmpty())
         LOG(INFO) << emptyText << text(sIotId);
-    std::sort(result.begin(), result.end(),
-              [](const EventMsgInfo_t& a, const EventMsgInfo_t& b) { return a.nTime > b.nTime; });
+    // Stable: messages of one second keep their arrival order, so a page edge falls between
+    // the same two messages on every fill and no message shows on two pages.
+    std::stable_sort(result.begin(), result.end(),
+                     [](const EventMsgInfo_t& a, const EventMsgInfo_t& b) { return a.nTime > b.nTime; });
     return result;
 }

@@ -38,7 +38,7 @@ public:
     void ReadEventMsg(const QString& sIotId, const QString& sEventId);
     void DeleteEventMsg(const QString& sIotId, const QString& sEventId);
 
-    // Copies of the key's messages, newest first.
+    // Copies of the key's messages, newest first; messages of one second in arrival order.
     QVector<EventMsgInfo_t> GetEventMsgs(const QString& sIotId);
     QVector<EventMsgInfo_t> GetReadEventMsgs(const QString& sIotId);
     QVector<EventMsgInfo_t> GetUnReadEventMsgs(const QString& sIotId);

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -11,7 +12,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <glog/logging.h>
 
@@ -27,17 +30,26 @@ qint64 systemSeconds()
 
 // The default configuration (the peer is verified) with the installation's CA bundle,
 // when it names one, as the trusted roots.
-QSslConfiguration pictureTls()
+QSslConfiguration pictureTls(const std::string& bundle)
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setProtocol(QSsl::TlsV1_2OrLater);
-    const std::string bundle = deployment::current()->stringOr("tls.ca_bundle", "");
     if (!bundle.empty()) {
         const QList<QSslCertificate> cas = QSslCertificate::fromPath(QString::fromStdString(bundle), QSsl::Pem);
         if (!cas.isEmpty())
             config.setCaCertificates(cas);
     }
     return config;
+}
+
+// The picture of a finished body, or a null one for a body too large or undecodable.
+// Any thread.
+QImage decodePicture(const QByteArray& body, QSize targetSize)
+{
+    const QImage image = picture::Decode(body, picture::Formats::Any);
+    if (image.isNull() || !targetSize.isValid())
+        return image;
+    return image.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -59,6 +71,7 @@ NetworkImageCache::NetworkImageCache(Clock clock, QObject* parent, int totalDead
     m_diskCache->setCacheDirectory(folder);
     // The manager takes the cache as its child; both go with this object.
     m_manager.setCache(m_diskCache);
+    m_decoders.setMaxThreadCount(qBound(2, QThread::idealThreadCount() / 2, 4));
 }
 
 NetworkImageCache::~NetworkImageCache() = default;
@@ -111,7 +124,14 @@ void NetworkImageCache::load(const QString& url, Completion completion, QSize ta
     LOG(INFO) << "SSL library version:" << QSslSocket::sslLibraryVersionString().toStdString();
 
     QNetworkRequest request{QUrl(url)};
-    request.setSslConfiguration(pictureTls());
+    // Read once per bundle, not on every load: a page of tiles starts fifteen at a time.
+    const std::string bundle = deployment::current()->stringOr("tls.ca_bundle", "");
+    if (!m_bTlsRead || bundle != m_sTlsBundle) {
+        m_tls = pictureTls(bundle);
+        m_sTlsBundle = bundle;
+        m_bTlsRead = true;
+    }
+    request.setSslConfiguration(m_tls);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = m_manager.get(request);
@@ -140,23 +160,29 @@ void NetworkImageCache::onFinished(QNetworkReply* reply, const Completion& compl
             completion(QPixmap());
         return;
     }
-    const QPixmap picture = decode(reply->readAll(), targetSize);
+    // The job owns copies of what it needs; a watcher that goes with this cache drops the
+    // result of a decode that ends after it.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    const QUrl url = reply->url();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, url, completion, key]() {
+        watcher->deleteLater();
+        onDecoded(watcher->result(), url, completion, key);
+    });
+    watcher->setFuture(QtConcurrent::run(&m_decoders, decodePicture, reply->readAll(), targetSize));
+}
+
+void NetworkImageCache::onDecoded(QImage image, const QUrl& url, const Completion& completion,
+                                  const QString& key)
+{
+    const QPixmap picture = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
     if (picture.isNull()) {
         // The disk copy would be served again, whatever its age, on every later load.
-        m_diskCache->remove(reply->url());
+        m_diskCache->remove(url);
     } else {
         insert(key, picture);
     }
     if (completion)
         completion(picture);
-}
-
-QPixmap NetworkImageCache::decode(const QByteArray& body, QSize targetSize)
-{
-    QPixmap pixmap = QPixmap::fromImage(picture::Decode(body, picture::Formats::Any));
-    if (targetSize.isValid() && !pixmap.isNull())
-        pixmap = pixmap.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return pixmap;
 }
 
 void NetworkImageCache::insert(const QString& key, const QPixmap& picture)

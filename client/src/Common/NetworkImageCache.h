@@ -2,22 +2,28 @@
 
 // Loads pictures by web address through a memory cache of decoded pictures (at most 100)
 // and Qt's disk cache of the raw answers. GUI thread only: load is called there and every
-// completion runs there, exactly once per call.
+// completion runs there, exactly once per call. Answers are decoded (and scaled) on a small
+// pool of the cache's own, since a full-size picture takes longer than a frame to decode.
 
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
+#include <QSslConfiguration>
 #include <QString>
+#include <QThreadPool>
 
 #include "PictureLoader.h"
 
+class QImage;
 class QNetworkDiskCache;
 class QNetworkReply;
+class QUrl;
 
 class NetworkImageCache final : public QObject {
     Q_OBJECT
@@ -62,14 +68,20 @@ private:
 
     void onFinished(QNetworkReply* reply, const Completion& completion, QSize targetSize,
                     const QString& key);
-    // The picture of a finished body, or a null one for a body too large or undecodable.
-    static QPixmap decode(const QByteArray& body, QSize targetSize);
+    void onDecoded(QImage image, const QUrl& url, const Completion& completion, const QString& key);
     void insert(const QString& key, const QPixmap& picture);
 
     Clock m_clock;
     const int m_nTotalDeadlineMs;
     QNetworkAccessManager m_manager;
     QNetworkDiskCache* m_diskCache = nullptr;
+    // The TLS settings of picture loads and the CA bundle they were read from.
+    bool m_bTlsRead = false;
+    std::string m_sTlsBundle;
+    QSslConfiguration m_tls;
+    // Decodes answers; its destructor waits for the ones still running, whose watchers (the
+    // cache's children) go after it.
+    QThreadPool m_decoders;
     // Guards m_entries; never held while a completion runs.
     mutable std::mutex m_mutex;
     std::map<QString, Entry> m_entries;

@@ -136,10 +136,11 @@ class Cloud:
                     if (listener is None or e["listener"] == listener)
                     and (path is None or e["path"] == path)]
 
-    def take_script(self, listener, path):
+    def take_script(self, listener, path, body=""):
         with self.lock:
             return take_counted(self._scripts, lambda s: s.get("listener", listener) == listener
-                                and s.get("path") == path)
+                                and s.get("path") == path
+                                and s.get("body_contains", "") in body)
 
     # ---- control interface ---------------------------------------------------
 

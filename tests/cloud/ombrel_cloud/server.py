@@ -221,7 +221,7 @@ class Listener:
     def dispatch(self, req):
         self.count("requests")
         self.cloud.log_request(req)
-        script = self.cloud.take_script(self.name, req.path)
+        script = self.cloud.take_script(self.name, req.path, req.body.decode("utf-8", errors="replace"))
         if script is not None and self._run_script(req, script):
             return
         fn = self._handler_for(req.path)

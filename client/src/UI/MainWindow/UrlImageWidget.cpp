@@ -14,13 +14,14 @@ UrlImageWidget::~UrlImageWidget() = default;
 
 void UrlImageWidget::setUrl(const QString& url)
 {
-    clear();
+    clearPicture();
+    const quint64 nLoad = m_nLoad;
     // A download may finish after the label is gone.
     QPointer<UrlImageWidget> self(this);
     NetworkImageCache::instance()->load(
         url,
-        [self](QPixmap picture) {
-            if (self.isNull())
+        [self, nLoad](QPixmap picture) {
+            if (self.isNull() || self->m_nLoad != nLoad)
                 return;
             if (picture.isNull())
                 self->setPixmap(QPixmap(IMG_MSG_PIX_ERROR));
@@ -28,4 +29,10 @@ void UrlImageWidget::setUrl(const QString& url)
                 self->setPixmap(picture.scaled(self->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
         },
         QSize());
+}
+
+void UrlImageWidget::clearPicture()
+{
+    ++m_nLoad;
+    clear();
 }

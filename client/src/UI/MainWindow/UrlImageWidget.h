@@ -13,7 +13,14 @@ public:
     explicit UrlImageWidget(QWidget* parent = nullptr);
     ~UrlImageWidget() override;
 
-    // The picture may appear inside this call (empty address, cached picture) or later;
-    // after two quick calls the label shows whichever answer came last.
+    // The picture may appear inside this call (empty address, cached picture) or later, and
+    // is scaled to the label's size at that moment. Only the latest call's answer is shown:
+    // a slower answer of an earlier address never replaces it.
     void setUrl(const QString& url);
+    // Clears the label; an answer still on its way is dropped.
+    void clearPicture();
+
+private:
+    // Counts the calls; an answer shows only while its call is the latest.
+    quint64 m_nLoad = 0;
 };

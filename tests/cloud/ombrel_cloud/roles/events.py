@@ -29,13 +29,18 @@ Scenario:
     {"events": {"<iotId>": [                    # explicit events, in any order
                     {"eventId": "e1", "eventType": 1, "eventTimeUTC": "2024-03-05T01:30:00Z",
                      "eventDesc": "...", "eventPicThumbUrl": "...", "eventPicUrl": "...",
-                     "eventTime": "..."}],
+                     "eventTime": "...", "picture": <spec>}],
                 "<iotId2>": {"generate": {"begin_ms": B, "end_ms": E, "count": N,
-                                          "types": [1, 2, 9], "prefix": "ev"}}},
+                                          "types": [1, 2, 9], "prefix": "ev",
+                                          "per_second": K}}},
      "event_repeat_pages": ["<iotId>"]}         # every page answers page 0 with nextValid true
 
-A generated day spreads N events evenly from begin_ms to end_ms (both ends included), whole
-seconds, types taken in turn from "types", ids prefix + index.
+An event with a "picture" key gets served picture addresses in place of its own (see
+event_pictures.addresses: a look such as "solid-FF0000", or per address "empty", "missing"
+or a delay); the key itself is not sent. A generated day spreads N events evenly from
+begin_ms to end_ms (both ends included), whole seconds, types taken in turn from "types",
+ids prefix + index, each with served pattern pictures; with "per_second" K, each K events
+in a row share the second of the first of them (listed in index order within it).
 
 Scenario keys of the reboot: "reboot_ms" at the top level or per device (devices role).
 
@@ -53,6 +58,7 @@ import threading
 import time
 
 from ..server import json_response
+from . import event_pictures
 
 EVENT_QUERY_PATH = "/vision/customer/event/query"
 SERVICE_INVOKE_PATH = "/thing/service/invoke"
@@ -96,29 +102,41 @@ def _event_ms(event):
     return int(moment.timestamp() * 1000)
 
 
-def _generated(spec):
+def _generated(cloud, iot_id, spec):
     count = int(spec.get("count", 0))
     begin, end = int(spec["begin_ms"]), int(spec["end_ms"])
     types = spec.get("types") or [1]
     prefix = spec.get("prefix", "ev")
+    per_second = max(1, int(spec.get("per_second", 1)))
     events = []
     for i in range(count):
-        ms = begin if count == 1 else begin + (end - begin) * i // (count - 1)
+        lead = i - i % per_second
+        ms = begin if count == 1 else begin + (end - begin) * lead // (count - 1)
         ms -= ms % 1000
-        events.append({"eventId": "%s%05d" % (prefix, i), "eventType": types[i % len(types)],
+        event_id = "%s%05d" % (prefix, i)
+        thumb, full = event_pictures.addresses(cloud, iot_id, event_id, None, i)
+        events.append({"eventId": event_id, "eventType": types[i % len(types)],
                        "eventTimeUTC": _utc_text(ms), "eventDesc": "event %d" % i,
-                       "eventPicThumbUrl": "https://pictures.invalid/%s%05d-thumb.jpg" % (prefix, i),
-                       "eventPicUrl": "https://pictures.invalid/%s%05d.jpg" % (prefix, i),
-                       "eventTime": str(ms)})
+                       "eventPicThumbUrl": thumb, "eventPicUrl": full, "eventTime": str(ms)})
     return events
+
+
+def _with_pictures(cloud, iot_id, event, index):
+    if "picture" not in event:
+        return event
+    out = dict(event)
+    spec = out.pop("picture")
+    out["eventPicThumbUrl"], out["eventPicUrl"] = event_pictures.addresses(
+        cloud, iot_id, str(event.get("eventId", index)), spec, index)
+    return out
 
 
 def _device_events(cloud, iot_id):
     with cloud.lock:
         entry = cloud.scenario.get("events", {}).get(iot_id, [])
     if isinstance(entry, dict):
-        return _generated(entry.get("generate", {}))
-    return list(entry)
+        return _generated(cloud, iot_id, entry.get("generate", {}))
+    return [_with_pictures(cloud, iot_id, e, i) if isinstance(e, dict) else e for i, e in enumerate(entry)]
 
 
 def _is_int(value):

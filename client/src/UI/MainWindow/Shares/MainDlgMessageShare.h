@@ -9,6 +9,7 @@
 
 class QWidget;
 class UI_MainDlg;
+class UI_MsgStackWidget;
 class WireTable;
 
 class MainDlgMessageShare final {
@@ -17,8 +18,12 @@ public:
     MainDlgMessageShare(const MainDlgMessageShare&) = delete;
     MainDlgMessageShare& operator=(const MainDlgMessageShare&) = delete;
 
-    QWidget* page() const { return m_pPage; }
+    QWidget* page() const;
+    // The page itself, for the window's result slots.
+    UI_MsgStackWidget* msgPage() const { return m_pPage; }
     bool isBuilt() const;
+    // The page's requests leave as the window's signals, by direct connections: the page
+    // reads the message model again right after it asks for a mark or a deletion.
     void connectPage(WireTable& wiring);
 
     void RefreshCurPage();
@@ -27,5 +32,5 @@ public:
 
 private:
     UI_MainDlg* const m_pWindow;
-    QWidget* m_pPage = nullptr;
+    UI_MsgStackWidget* m_pPage = nullptr;
 };
