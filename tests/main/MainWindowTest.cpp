@@ -39,6 +39,7 @@ protected:
 
     UI_MenuBar* bar() { return child<UI_MenuBar>(&m_window, "widget_MenuBar"); }
     QStackedWidget* stack() { return child<QStackedWidget>(&m_window, "stackedWidget"); }
+    bool isBuilt(int page) { return !stack()->widget(page)->objectName().isEmpty(); }
     int maxButtonStyle() { return child<UI_PushButton>(bar(), "pushButton_max")->buttonStyle(); }
     // A point of the top bar where no button is: presses there reach the window.
     QPoint band(int y) { return QPoint(500, y); }
@@ -78,12 +79,26 @@ TEST_F(MainWindowTest, aPageChangeShowsItsPageMutesTheLiveFocusAndRefreshesTheTr
 
 TEST_F(MainWindowTest, pagesNotBuiltKeepTheirIndexWithAnEmptyWidgetAndTheirButtonsDisabled)
 {
+    // A built page carries its form's name; one not built is an empty widget without a name.
+    const struct {
+        const char* page;
+        const char* button;
+    } pages[] = {{"swidget_Live", "pushButton_Live"},
+                 {"swidget_Playback", "pushButton_Playback"},
+                 {"swidget_Message", "pushButton_Message"},
+                 {"swidget_DeviceManage", "pushButton_DeviceSetting"}};
     ASSERT_EQ(stack()->count(), 4);
-    for (int page = 0; page < 4; ++page)
-        EXPECT_EQ(stack()->widget(page)->children().size(), 0) << page;
-    for (const char* name : {"pushButton_Live", "pushButton_Playback", "pushButton_Message", "pushButton_DeviceSetting",
-                             "pushButton_menu"})
-        EXPECT_FALSE(child<QPushButton>(bar(), name)->isEnabled()) << name;
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(pages[index].page);
+        QWidget* page = stack()->widget(index);
+        const bool bBuilt = isBuilt(index);
+        if (bBuilt)
+            EXPECT_EQ(page->objectName(), pages[index].page);
+        else
+            EXPECT_EQ(page->children().size(), 0);
+        EXPECT_EQ(child<QPushButton>(bar(), pages[index].button)->isEnabled(), bBuilt);
+    }
+    EXPECT_FALSE(child<QPushButton>(bar(), "pushButton_menu")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_close")->isEnabled());
 }
 
@@ -181,6 +196,9 @@ TEST_F(MainWindowTest, withoutAPageThatTakesTheScreenF11KeepsTheWindowAndArrowsA
 {
     m_window.show();
     for (int page : {DISPLAY_LIVE, DISPLAY_PLAYBACK, DISPLAY_MESSAGE, DISPLAY_DEVICE_MANAGE}) {
+        // The live and playback pages take the screen once they are built.
+        if ((page == DISPLAY_LIVE || page == DISPLAY_PLAYBACK) && isBuilt(page))
+            continue;
         m_window.slot_ChangeDisplay(static_cast<DisplayWidgetStyle>(page));
         uikit::pressKey(&m_window, Qt::Key_F11);
         EXPECT_TRUE(m_window.isVisible()) << page;

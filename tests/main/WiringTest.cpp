@@ -18,6 +18,7 @@
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -161,6 +162,11 @@ UI_Equipment* tree(QObject* sender)
     return qobject_cast<UI_Equipment*>(sender);
 }
 
+UI_PlaybackStackWidget* playback(QObject* sender)
+{
+    return qobject_cast<UI_PlaybackStackWidget*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -198,6 +204,33 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit tree(s)->sig_ShowDevInfoCard("cam01"); }, {}, {}},
         {"UI_Equipment::sig_DragList", "UI_MainDlg::OnDragList",
          [](QObject* s) { emit tree(s)->sig_DragList(QPoint(5, 5), {"cam01"}, {"cam01"}); }, {}, {}},
+        {"UI_PlaybackStackWidget::sig_QueryMonthRecord", "UI_MainDlg::OnQueryMonthRecord",
+         [](QObject* s) { emit playback(s)->sig_QueryMonthRecord("cam01", "202612", false); },
+         {"sig_QuerySDMonthRecord"}, {QString("cam01"), QString("202612")}},
+        {"UI_PlaybackStackWidget::sig_PlayVod", "UI_MainDlg::OnPlayVod",
+         [](QObject* s) { emit playback(s)->sig_PlayVod("cam01", QDate(2026, 12, 24), true); }, {"sig_PlayCloudVod"},
+         {QString("cam01"), QDate(2026, 12, 24)}},
+        {"UI_PlaybackStackWidget::sig_StopVod", "UI_MainDlg::sig_StopVod",
+         [](QObject* s) { emit playback(s)->sig_StopVod(1); }, {"sig_StopVod"}, {1}},
+        {"UI_PlaybackStackWidget::sig_VodSeekTo", "UI_MainDlg::OnVodSeekTo",
+         [](QObject* s) { emit playback(s)->sig_VodSeekTo(0, 1766577600); }, {"sig_VodSeekTo"},
+         {0, qlonglong(1766577600)}},
+        // Both receivers of the speed run for either row: the speed, then its mute rule.
+        {"UI_PlaybackStackWidget::sig_VodSetSpeed", "UI_MainDlg::sig_VodSetSpeed",
+         [](QObject* s) { emit playback(s)->sig_VodSetSpeed(1, 1.0f); }, {"sig_VodSetSpeed"}, {1, 1.0f}},
+        {"UI_PlaybackStackWidget::sig_VodSetSpeed", "UI_MainDlg::OnVodSetSpeedMute",
+         [](QObject* s) { emit playback(s)->sig_VodSetSpeed(0, 2.0f); }, {"sig_VodSetSpeed", "sig_VodMute"},
+         {0, 2.0f}},
+        {"UI_PlaybackStackWidget::sig_VodPause", "UI_MainDlg::sig_VodPause",
+         [](QObject* s) { emit playback(s)->sig_VodPause(1, true); }, {"sig_VodPause"}, {1, true}},
+        {"UI_PlaybackStackWidget::sig_VodMute", "UI_MainDlg::sig_VodMute",
+         [](QObject* s) { emit playback(s)->sig_VodMute(0, false); }, {"sig_VodMute"}, {0, false}},
+        {"UI_PlaybackStackWidget::sig_VodSnapShot", "UI_MainDlg::sig_VodSnapShot",
+         [](QObject* s) { emit playback(s)->sig_VodSnapShot(1); }, {"sig_VodSnapShot"}, {1}},
+        {"UI_PlaybackStackWidget::sig_VodRecorder", "UI_MainDlg::sig_VodRecorder",
+         [](QObject* s) { emit playback(s)->sig_VodRecorder(0, true); }, {"sig_VodRecorder"}, {0, true}},
+        {"UI_PlaybackStackWidget::sig_FullScreen", "UI_MainDlg::OnFullScreen",
+         [](QObject* s) { emit playback(s)->sig_FullScreen(false); }, {}, {}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
          [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
     };
