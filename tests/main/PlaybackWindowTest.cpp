@@ -37,6 +37,7 @@
 #include "UI/MainWindow/UI_MenuBar.h"
 #include "UiKit.h"
 
+using playbacktest::deliver;
 using playbacktest::shown;
 using uikit::child;
 
@@ -81,16 +82,6 @@ public:
     QStringList lines;
     QVector<float> speeds;
 };
-
-// Runs what is queued, the page's markers included.
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A controller result as it reaches the window: emitted on a thread of its own, queued.
 void fromController(UI_MainDlg& window, const std::function<void(UI_MainDlg&)>& result)

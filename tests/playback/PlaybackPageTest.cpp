@@ -77,17 +77,8 @@ public:
     QVector<float> speeds;
 };
 
+using playbacktest::deliver;
 using playbacktest::shown;
-
-// Runs what is queued, markers included.
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 qint64 msAt(const QDate& day, const QTime& time, const QTimeZone& zone)
 {

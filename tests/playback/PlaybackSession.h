@@ -35,6 +35,10 @@ QVector<DeviceTree_t> deviceList();
 // The fixed-offset zone of a device's clock in the scenario.
 QTimeZone zoneOf(const QString& sIotId);
 
+// Runs what is queued: the results queued as the main window queues them and the page's
+// markers behind them, then the deletions they caused.
+void deliver();
+
 // What a playback window shows: "tips <title>" while its tip page is up ("tips empty" for
 // the empty page, "tips offline <time line>" for the offline page), "overlay <style>" while
 // its overlay is, else "video" with a device bound or "nothing".
