@@ -282,17 +282,17 @@ TEST(WiringTest, eachPageSideRowDrivenYieldsExactlyItsWindowSignalsInOrder)
 void emitWithDefaults(const WireRow& row)
 {
     const QMetaMethod method = row.signal;
-    std::vector<void*> values;
+    // Value-initialised (false, 0, empty), as a variant makes them.
+    std::vector<QVariant> values;
+    values.reserve(method.parameterCount());
     std::vector<QGenericArgument> arguments(10);
     for (int i = 0; i < method.parameterCount(); ++i) {
         const int type = method.parameterType(i);
-        values.push_back(QMetaType::create(type));
-        arguments[i] = QGenericArgument(QMetaType::typeName(type), values.back());
+        values.emplace_back(type, nullptr);
+        arguments[i] = QGenericArgument(QMetaType::typeName(type), values.back().constData());
     }
     method.invoke(const_cast<QObject*>(row.pSender), Qt::DirectConnection, arguments[0], arguments[1], arguments[2],
                   arguments[3], arguments[4], arguments[5], arguments[6], arguments[7], arguments[8], arguments[9]);
-    for (int i = 0; i < method.parameterCount(); ++i)
-        QMetaType::destroy(method.parameterType(i), values[i]);
 }
 
 TEST(WiringTest, eachQueuedRowEmittedOnceFromAWorkerArrivesOnceOnTheGuiThread)
