@@ -49,12 +49,11 @@ const char kLens1[] = "pb-duo-l1";
 const char kOffline[] = "pb-offline";
 
 // The window's requests to the playback controller as text lines, in the order they leave.
-class Requests final : public QObject {
+class Requests final : public playbacktest::CommandLines {
 public:
-    explicit Requests(UI_MainDlg& window)
+    explicit Requests(UI_MainDlg& window) : CommandLines(&window)
     {
         using W = UI_MainDlg;
-        const auto b = [](bool v) { return QString::number(v ? 1 : 0); };
         const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
         connect(&window, &W::sig_QueryCloudMonthRecord, this,
                 [=](QString id, QString m) { lines << QStringLiteral("cloud month %1 %2").arg(id, m); });
@@ -64,23 +63,7 @@ public:
                 [=](QString id, QDate d) { lines << QStringLiteral("cloud play %1 %2").arg(id, day(d)); });
         connect(&window, &W::sig_PlaySDVod, this,
                 [=](QString id, QDate d) { lines << QStringLiteral("sd play %1 %2").arg(id, day(d)); });
-        connect(&window, &W::sig_StopVod, this, [=](int n) { lines << QStringLiteral("stop %1").arg(n); });
-        connect(&window, &W::sig_VodSeekTo, this,
-                [=](int n, qlonglong t) { lines << QStringLiteral("seek %1 %2").arg(n).arg(t); });
-        connect(&window, &W::sig_VodSetSpeed, this, [=](int n, float f) {
-            speeds << f;
-            lines << QStringLiteral("speed %1 %2").arg(n).arg(double(f));
-        });
-        connect(&window, &W::sig_VodMute, this, [=](int n, bool m) { lines << QStringLiteral("mute %1 %2").arg(n).arg(b(m)); });
-        connect(&window, &W::sig_VodPause, this,
-                [=](int n, bool p) { lines << QStringLiteral("pause %1 %2").arg(n).arg(b(p)); });
-        connect(&window, &W::sig_VodSnapShot, this, [=](int n) { lines << QStringLiteral("snap %1").arg(n); });
-        connect(&window, &W::sig_VodRecorder, this,
-                [=](int n, bool r) { lines << QStringLiteral("record %1 %2").arg(n).arg(b(r)); });
     }
-    QStringList with(const QString& prefix) const { return lines.filter(QRegularExpression("^" + prefix)); }
-    QStringList lines;
-    QVector<float> speeds;
 };
 
 // A controller result as it reaches the window: emitted on a thread of its own, queued.
