@@ -2,7 +2,8 @@
 // largest gap between two turns of its event loop while the root is made (account server
 // answering, refusing, hanging), while an account signs in and its 100 devices arrive,
 // while it signs out (the logout request answered or hanging), and from the close button
-// to the end; and memory and threads after 1 and 10 sign-in/out cycles.
+// to the end; the personal centre's version check and confirmed logout (answering and
+// hanging); and memory and threads after 1 and 10 sign-in/out cycles.
 
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,50 @@ void construction()
     }
 }
 
+// Opens the personal centre from the window's menu button and clicks one of its entries.
+void clickCentreEntry(UI_MainDlg* window, const char* entry)
+{
+    uikit::click(window->findChild<QPushButton*>("pushButton_menu"));
+    if (QWidget* centre = uikit::shownWindow("UI_PersonalCenter"))
+        uikit::click(centre->findChild<QPushButton*>(entry));
+}
+
+// The personal centre's two blocking waits on the GUI thread: the version check and the
+// confirmed logout, each with the account server answering and hanging.
+bool personalCentre(maintest::Composed& composed, GapMeter& gap)
+{
+    std::printf("personal centre (the version check and the confirmed logout block, at most 10 s):\n");
+    QElapsedTimer clock;
+    for (const char* mode : {"answering", "hanging"}) {
+        const bool bHang = std::string(mode) == "hanging";
+        if (!composed.signIn(kBench))
+            return false;
+        QThreadPool::globalInstance()->waitForDone();
+        if (bHang)
+            cloud().script(script("account", "/app/PC-application/get/v1", "hang"));
+        gap.start();
+        clock.start();
+        clickCentreEntry(composed.window(), "pushButton_Upgrade");
+        std::printf("  version check, server %-9s  result after %6lld ms, largest gap %7.1f ms\n", mode,
+                    static_cast<long long>(clock.elapsed()), gap.stop());
+        if (QWidget* notFound = uikit::shownWindow("UI_UpgradeNotFound"))
+            notFound->hide();
+
+        if (bHang)
+            cloud().script(script("account", "/app/Logout", "hang"));
+        gap.start();
+        clock.restart();
+        clickCentreEntry(composed.window(), "pushButton_Logout");
+        if (QWidget* confirm = uikit::shownWindow("UI_Logout"))
+            uikit::click(confirm->findChild<QPushButton*>("ConfirmButton"));
+        if (!waitUntil([&] { return composed.root().state() == WindowManage::SessionState::SignedOut; }, 15000))
+            return false;
+        std::printf("  logout,        server %-9s signed out after %6lld ms, largest gap %7.1f ms\n", mode,
+                    static_cast<long long>(clock.elapsed()), gap.stop());
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +200,11 @@ int main(int argc, char** argv)
         composed.forceOut();
         std::printf("  logout request %-9s signed out after %6lld ms, largest gap %7.1f ms\n", mode,
                     static_cast<long long>(clock.elapsed()), gap.stop());
+    }
+
+    if (!personalCentre(composed, gap)) {
+        std::fprintf(stderr, "the personal centre's sign-out did not complete\n");
+        return 1;
     }
 
     std::printf("memory and threads over sign-in/out cycles:\n");

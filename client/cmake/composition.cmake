@@ -27,6 +27,6 @@ set_target_properties(ombrel_composition PROPERTIES AUTOMOC ON)
 target_include_directories(ombrel_composition PUBLIC ${OMBREL_CLIENT_SRC})
 target_link_libraries(ombrel_composition
   PUBLIC ombrel_wiring ombrel_ui_main ombrel_ui_login ombrel_signin ombrel_devices ombrel_events ombrel_account
-         ombrel_liveplay ombrel_shell ombrel_look Qt5::Widgets
+         ombrel_liveplay ombrel_vodplay ombrel_shell ombrel_look Qt5::Widgets
   PRIVATE ombrel_osapi PkgConfig::GLOG)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_composition)

@@ -31,6 +31,8 @@ set_target_properties(ombrel_ui_main PROPERTIES AUTOMOC ON AUTOUIC ON)
 target_include_directories(ombrel_ui_main PUBLIC ${OMBREL_CLIENT_SRC})
 target_link_libraries(ombrel_ui_main
   PUBLIC Qt5::Widgets ombrel_look ombrel_shell ombrel_devicemodel ombrel_account ombrel_wiring ombrel_ui_devicetree
+    ombrel_ui_personal
+    ombrel_ui_devicemanage
+    ombrel_ui_playback
   PRIVATE ombrel_osapi PkgConfig::GLOG)
-target_link_libraries(ombrel_ui_main PUBLIC ombrel_ui_playback)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_ui_main)

@@ -16,6 +16,8 @@
 #include "BL/BL_DeviceManage.h"
 #include "BL/BL_EventMsg.h"
 #include "BL/BL_LivePlayControl.h"
+#include "BL/BL_MsgPlayControl.h"
+#include "BL/BL_VodPlayControl.h"
 #include "Common/AccountInfoModel.h"
 #include "Common/AppPaths.h"
 #include "Common/ConfigMgr.h"
@@ -77,6 +79,8 @@ WindowManage::~WindowManage()
     delete m_parts.deviceManage;
     delete m_parts.eventMsg;
     delete m_parts.networkMonitor;
+    delete m_parts.msgPlay;
+    delete m_parts.vodPlay;
     delete m_parts.livePlay;
     delete m_parts.iotManage;
     delete m_parts.login;
@@ -99,6 +103,8 @@ void WindowManage::createObjects(const CompositionTiming& timing)
     m_parts.melcast = new MelcastMgr;
     m_parts.networkMonitor = new BL_NetworkMonitor(nullptr, timing.monitor);
     m_parts.livePlay = new BL_LivePlayControl;
+    m_parts.vodPlay = new BL_VodPlayControl;
+    m_parts.msgPlay = new BL_MsgPlayControl;
     m_parts.eventMsg = new BL_EventMsg;
     m_parts.deviceManage = new BL_DeviceManage;
     m_parts.configInfo = new BL_ConfigInfo;
@@ -198,6 +204,8 @@ void WindowManage::signInSucceeded()
     m_parts.login->slot_JudgeVersionUpgrade();
     m_parts.iotManage->UpdateDeviceList();
     m_parts.livePlay->InitLivePlayers();
+    m_parts.vodPlay->InitVodPlayers();
+    m_parts.msgPlay->InitMsgVodPlayer();
 }
 
 void WindowManage::onNoVersionUpgrade()
@@ -297,6 +305,8 @@ void WindowManage::slot_ContactUs()
 void WindowManage::destroyPlayers()
 {
     m_parts.livePlay->DestroyLivePlayers();
+    m_parts.vodPlay->DestroyVodPlayers();
+    m_parts.msgPlay->DestroyMsgVodPlayer();
 }
 
 void WindowManage::Exit(int nCode, ExitEnd end)

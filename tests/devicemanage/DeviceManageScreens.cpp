@@ -1,7 +1,7 @@
 // The device-management page in the gallery (devicemanage/), from real refreshes of this
 // folder's scenario against a private test cloud: a full page, the last page of 120, an
-// empty account, a shared device, markup, the confirmation over the page and the progress
-// at its stages and endings.
+// empty account, a shared device, markup, the confirmation over the page, the progress
+// at its stages and endings, and the main window on this page.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +17,8 @@
 #include "IotModel.h"
 #include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/DeviceManage/UI_RebootProgressWidget.h"
+#include "UI/MainWindow/UI_MainDlg.h"
+#include "UI/MainWindow/UI_MenuBar.h"
 #include "UiKit.h"
 
 using namespace devicemanagetest;
@@ -68,6 +70,21 @@ QImage confirmation()
     return uikit::grabScreen(page.frameGeometry());
 }
 
+// The main window as the bar's button leaves it on this page, given the account's list.
+QImage mainWindow()
+{
+    if (!refreshed(kEve))
+        return QImage();
+    UI_MainDlg window;
+    AccountInfo_t info;
+    info.nick_name = QStringLiteral("Eve");
+    window.SetUserInfo(info);
+    uikit::click(uikit::child<QPushButton>(uikit::child<UI_MenuBar>(&window, "widget_MenuBar"),
+                                           "pushButton_DeviceSetting"));
+    window.UpdateDeviceList(deviceList());
+    return gallery::shot(window, 150);
+}
+
 // The progress window after `ticks` ticks of a reboot, and then `ending`.
 QImage progress(int ticks, const std::function<void(UI_RebootProgressWidget&)>& ending = nullptr)
 {
@@ -90,6 +107,7 @@ const int registered = gallery::add({
      [] { return pageOf(kEve, [](UI_DeviceManageStackWidget& page) { page.SetDevice("eve-helper"); }); }},
     {"devicemanage", "page_markup", [] { return pageOf(kMia, nullptr); }},
     {"devicemanage", "confirmation", confirmation},
+    {"devicemanage", "main_window", mainWindow},
     {"devicemanage", "progress_1", [] { return progress(0); }},
     {"devicemanage", "progress_22", [] { return progress(43); }},
     {"devicemanage", "progress_100",

@@ -16,42 +16,28 @@
 #include "IotModel.h"
 #include "LogCapture.h"
 #include "PageFixture.h"
+#include "RebootCloud.h"
 
 using namespace devicemanagetest;
 using namespace uikit;
 
 namespace {
 
-const char kInvoke[] = "/thing/service/invoke";
-const char kProps[] = "/thing/properties/get";
 constexpr int kTick = 10;
 
 size_t rebootsOf(const std::string& id)
 {
-    size_t n = 0;
-    for (const Json::Value& r : devicestest::cloud().controlGet("/control/events/reboots"))
-        n += r["iotId"].asString() == id;
-    return n;
+    return devicemanagetest::rebootsOf(devicestest::cloud(), id);
 }
 
 size_t requestsFor(const char* path, const std::string& id)
 {
-    size_t n = 0;
-    for (const Json::Value& r : devicestest::requests("gateway", path))
-        n += r["json"]["params"]["iotId"].asString() == id;
-    return n;
+    return devicemanagetest::requestsFor(devicestest::cloud(), path, id);
 }
 
-// The cloud's scenario with one device's share right changed.
 void setCloudRight(const std::string& id, int devManage)
 {
-    Json::Value devices = scenario()["devices"];
-    for (Json::Value& d : devices["acc-eve"])
-        if (d["iotId"].asString() == id)
-            d["permissions"]["dev_manage"] = devManage;
-    Json::Value changed;
-    changed["devices"] = devices;
-    devicestest::cloud().loadScenario(changed);
+    loadDevices(devicestest::cloud(), scenario(), id, devManage);
 }
 
 // The page as the main window shows it, wired to the controllers as the main window and
@@ -90,9 +76,7 @@ protected:
     // The scenario's devices and rights as the file gives them, a fresh request log.
     void SetUp() override
     {
-        Json::Value devices;
-        devices["devices"] = scenario()["devices"];
-        devicestest::cloud().loadScenario(devices);
+        loadDevices(devicestest::cloud(), scenario());
         devicestest::cloud().clearRequests();
         REFRESH(kEve);
     }
@@ -109,7 +93,7 @@ TEST_F(RebootFlow, anAcceptedRebootIsFollowedUntilTheDeviceIsBack)
     EXPECT_EQ(road.percent(), "100%");
     EXPECT_EQ(road.tip(), "The device is rebooting...");
     EXPECT_EQ(rebootsOf("eve-door"), 1u);
-    EXPECT_GE(requestsFor(kProps, "eve-door"), 2u);  // the refresh's and at least one poll
+    EXPECT_GE(requestsFor(kPropertiesPath, "eve-door"), 2u);  // the refresh's and at least one poll
     EXPECT_TRUE(road.failed.isEmpty());
     EXPECT_TRUE(waitFor([&] { return !road.progress->isVisible(); }));
 }
@@ -125,28 +109,8 @@ TEST_F(RebootFlow, aRebootThatWillNotHappenEndsAsFailedWithoutPollingFurther)
     const Row rows[] = {
         {"the right withdrawn in the cloud: refused there",
          [] { setCloudRight("eve-helper", 0); }, true},
-        {"the cloud refuses the parameters (460)",
-         [] {
-             Json::Value answer;
-             answer["path"] = kInvoke;
-             answer["code"] = 460;
-             answer["message"] = "request parameter error";
-             answer["times"] = 1;
-             devicestest::cloud().control("/control/gateway/answer", answer);
-         },
-         true},
-        {"the connection drops",
-         [] {
-             Json::Value drop;
-             drop["listener"] = "gateway";
-             drop["path"] = kInvoke;
-             drop["action"] = "close";
-             // libcurl tries again on each reused connection that dies unanswered; the
-             // scripts left over are cleared after the row.
-             drop["times"] = 20;
-             devicestest::cloud().script(drop);
-         },
-         true},
+        {"the cloud refuses the parameters (460)", [] { refuseNextReboot(devicestest::cloud()); }, true},
+        {"the connection drops", [] { dropReboots(devicestest::cloud()); }, true},
         {"the right withdrawn after the card showed: refused here, nothing sent",
          [] {
              setCloudRight("eve-helper", 0);
@@ -172,13 +136,13 @@ TEST_F(RebootFlow, aRebootThatWillNotHappenEndsAsFailedWithoutPollingFurther)
         EXPECT_EQ(road.percent(), "0%");
         EXPECT_EQ(road.tip(), "Reboot failed.");
         EXPECT_LT(road.highest, 100);
-        EXPECT_EQ(requestsFor(kInvoke, "eve-helper") > 0, row.sent);
+        EXPECT_EQ(requestsFor(kInvokePath, "eve-helper") > 0, row.sent);
         EXPECT_EQ(rebootsOf("eve-helper"), rebootsBefore);
-        const size_t polls = requestsFor(kProps, "eve-helper");
+        const size_t polls = requestsFor(kPropertiesPath, "eve-helper");
         settle(kTick * 60);
-        EXPECT_EQ(requestsFor(kProps, "eve-helper"), polls);
+        EXPECT_EQ(requestsFor(kPropertiesPath, "eve-helper"), polls);
         EXPECT_FALSE(road.progress->isVisible());
-        devicestest::cloud().control("/control/script/clear", Json::Value(Json::objectValue));
+        clearScripts(devicestest::cloud());
     }
 }
 
@@ -194,7 +158,7 @@ TEST_F(RebootFlow, aDeviceThatNeverComesBackTimesOutAfterFifteenPolls)
     EXPECT_EQ(road.tip(), "The device did not come back in time. Reboot timed out.");
     EXPECT_EQ(road.highest, 60);
     EXPECT_EQ(rebootsOf("eve-shed"), 1u);
-    EXPECT_TRUE(waitFor([] { return requestsFor(kProps, "eve-shed") == 15u; }));
+    EXPECT_TRUE(waitFor([] { return requestsFor(kPropertiesPath, "eve-shed") == 15u; }));
     EXPECT_TRUE(road.failed.isEmpty());
 }
 
@@ -203,13 +167,13 @@ TEST_F(RebootFlow, signOutEndsARebootUnderWay)
     Road road;
     road.p.takeModelList();
     road.p.confirmReboot(8);  // the gate never comes back
-    ASSERT_TRUE(waitFor([] { return requestsFor(kProps, "eve-gate") >= 2u; }));
+    ASSERT_TRUE(waitFor([] { return requestsFor(kPropertiesPath, "eve-gate") >= 2u; }));
     road.p.page.ClearDeviceList();
     EXPECT_FALSE(road.progress->isVisible());
     EXPECT_FALSE(road.progress->IsRunning());
-    const size_t polls = requestsFor(kProps, "eve-gate");
+    const size_t polls = requestsFor(kPropertiesPath, "eve-gate");
     settle(kTick * 60);
-    EXPECT_EQ(requestsFor(kProps, "eve-gate"), polls);
+    EXPECT_EQ(requestsFor(kPropertiesPath, "eve-gate"), polls);
     EXPECT_EQ(shownWindow("UI_RebootPopupWindow"), nullptr);
 }
 
@@ -239,18 +203,12 @@ TEST_F(RebootFlow, theControllerReportsEachRefusedRequestOnce)
 
 TEST_F(RebootFlow, aFailureArrivingAfterTheControllerIsGoneReportsNothing)
 {
-    Json::Value drop;
-    drop["listener"] = "gateway";
-    drop["path"] = kInvoke;
-    drop["action"] = "close";
-    drop["delay_ms"] = 300;
-    drop["times"] = 20;  // libcurl tries again on each reused connection that dies unanswered
-    devicestest::cloud().script(drop);
+    dropReboots(devicestest::cloud(), 300);
     const size_t failuresBefore = testsupport::logLines().size();
     {
         auto controller = std::make_unique<BL_DeviceManage>();
         EXPECT_TRUE(controller->slot_RebootDevice("eve-attic"));
-        ASSERT_TRUE(waitFor([] { return requestsFor(kInvoke, "eve-attic") >= 1u; }));
+        ASSERT_TRUE(waitFor([] { return requestsFor(kInvokePath, "eve-attic") >= 1u; }));
     }
     // The failure completes on the cloud client's thread with nobody left to tell.
     EXPECT_TRUE(waitFor([&] {
@@ -261,7 +219,7 @@ TEST_F(RebootFlow, aFailureArrivingAfterTheControllerIsGoneReportsNothing)
         return false;
     }));
     settle(100);
-    devicestest::cloud().control("/control/script/clear", Json::Value(Json::objectValue));
+    clearScripts(devicestest::cloud());
 }
 
 }  // namespace

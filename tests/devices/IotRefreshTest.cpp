@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -388,6 +389,23 @@ TEST_F(IotRefreshTest, listAnswerAfterLogoutIsDropped)
     bl->UpdateDeviceList();
     ASSERT_TRUE(announced.wait(15000));
     EXPECT_EQ(topLevelIds().size(), 7);
+}
+
+TEST_F(IotRefreshTest, aLogoutMidRefreshSendsNoneOfTheQueriesStillWaitingForAConnection)
+{
+    signInOnce(kAnn);
+    auto bl = controller();
+    // Slow cloud-storage answers keep the account server's connections busy, so most of the
+    // refresh's queries wait in the client for one.
+    delayAnswers("account", kCloudState, 1000, 15);
+    bl->UpdateDeviceList();
+    ASSERT_TRUE(waitUntil([] { return !requests("account", kCloudState).empty(); }, 15000));
+    bl->slot_Logout();
+    const double loggedOut = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+
+    waitUntil([] { return false; }, 2500);
+    for (const Json::Value& request : requests("account", ""))
+        EXPECT_LT(request["time"].asDouble(), loggedOut + 0.05) << request["path"].asString() << " sent after the logout";
 }
 
 TEST_F(IotRefreshTest, lateListAnswerOfAnEarlierRefreshAddsNothingToTheNewerOne)

@@ -2,7 +2,8 @@
 // folder and logging, the composition root against the test cloud that OMBREL_DEPLOYMENT
 // names, a sign-in at the login window and a local recording of live window 0 started by
 // the window's requests, then the way out that OMBREL_EXIT_ROAD names: close, altf4,
-// restart, sigterm, signout, login-close (before any sign-in) or upgrade-exit.
+// restart, sigterm, signout, login-close (before any sign-in), upgrade-exit, and through the
+// personal centre settings-switch (the language) and centre-upgrade-exit (the version check).
 //
 // The log is buffered for 30 s, so only an exit that flushes it leaves its last lines. An
 // orderly end prints "loop ended with <code>" after the root has gone; every end is 0.
@@ -12,6 +13,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QPushButton>
@@ -115,9 +117,20 @@ void takeRoad(WindowManage& root, const std::string& road)
             return;
         LOG(INFO) << "probe: signed out";
         std::raise(SIGTERM);
+    } else if (road == "settings-switch") {
+        // English in the personal centre's settings, confirmed.
+        uikit::click(uikit::child<QPushButton>(window, "pushButton_menu"));
+        uikit::click(uikit::child<QPushButton>(uikit::shownWindow("UI_PersonalCenter"), "pushButton_SystemSetting"));
+        uikit::child<QComboBox>(uikit::shownWindow("UI_SystemSetting"), "comboBox_Language")->setCurrentIndex(1);
+        uikit::click(uikit::child<QPushButton>(uikit::shownWindow("UI_ChangeLanguageTips"), "pushButton_Yes"));
+    } else if (road == "centre-upgrade-exit") {
+        // The personal centre's check meets a required upgrade, which the user declines.
+        uikit::click(uikit::child<QPushButton>(window, "pushButton_menu"));
+        uikit::click(uikit::child<QPushButton>(uikit::shownWindow("UI_PersonalCenter"), "pushButton_Upgrade"));
+        uikit::click(uikit::child<QPushButton>(uikit::shownWindow("UI_UpgradeNotice"), "pushButton_Cancel"));
     } else if (road == "upgrade-exit") {
         login->slot_VersionUpgradeInfo(true, true, "99.0.0", "Required", "https://dl.example.com/x");
-        uikit::click(uikit::child<QPushButton>(uikit::topLevelOfType<UI_UpgradeNotice>(), "pushButton_Cancel"));
+        uikit::click(uikit::child<QPushButton>(uikit::shownWindow("UI_UpgradeNotice"), "pushButton_Cancel"));
     } else {
         fail("no such road");
     }

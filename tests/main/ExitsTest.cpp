@@ -35,16 +35,6 @@ LoggedInfo_t rememberedLogin()
     return info;
 }
 
-// The first time in a build tree the cloud makes its sample media, which may take longer
-// than one control call waits; later calls find it made.
-bool mediaPrepared()
-{
-    for (int attempt = 0; attempt < 4; ++attempt)
-        if (maintest::cloud().control("/control/media/prepare").isMember("dir"))
-            return true;
-    return false;
-}
-
 // The recordings in the data folder's video folder.
 std::vector<std::string> recordings(const std::string& dataDir)
 {
@@ -76,6 +66,7 @@ TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheRecordingAndTheAccountRecordAreWr
         int loopCode;  // the event loop's result, or -1 for an end at once
         const char* lateLine;  // logged just before the end
         const char* stoppedBefore;  // a line that the recording's stop comes before, or nullptr
+        const char* script = nullptr;  // answers of the account server the road meets
     };
     const char* const kAtOnce = "The client ends with code 0.";
     const Road roads[] = {
@@ -86,8 +77,16 @@ TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheRecordingAndTheAccountRecordAreWr
         {"sigterm", 0, "probe: the root is gone after the loop ended with 0.", nullptr},
         {"signout", 0, "probe: the root is gone after the loop ended with 0.", "probe: signed out"},
         {"login-close", 0, "probe: the root is gone after the loop ended with 0.", nullptr},
+        {"settings-switch", 9528, "probe: the root is gone after the loop ended with 9528.", nullptr},
+        // The sign-in's version check finds nothing new, the personal centre's a required upgrade.
+        {"centre-upgrade-exit", -1, kAtOnce, nullptr,
+         R"([{"listener": "account", "path": "/app/PC-application/get/v1", "action": "respond", "times": 1,
+              "json": {"resp_code": 0, "resp": {"id": 3, "soft_ver": "99.0.0", "soft_ver_num": 990,
+                       "soft_url": "https://dl.example.com/x", "soft_hash": "", "memo": "", "upgrade_rule": 2,
+                       "upgrade_switch": 1, "language": "zh-CN", "description": "Required"}}},
+             {"listener": "account", "path": "/app/PC-application/get/v1", "action": "pass", "times": 1}])"},
     };
-    ASSERT_TRUE(mediaPrepared());
+    ASSERT_TRUE(maintest::mediaPrepared());
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         const bool bSignsIn = std::string(road.name) != "login-close";
@@ -99,6 +98,8 @@ TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheRecordingAndTheAccountRecordAreWr
                                                          "action": "respond", "json": {"resp_code": 88}, "times": 1})"));
         maintest::cloud().script(maintest::parseJson(R"({"listener": "account", "path": "/app/GetAccountSetting",
                                                          "action": "pass", "delay_ms": 1000, "times": 2})"));
+        if (road.script)
+            maintest::cloud().script(maintest::parseJson(road.script));
         testsupport::ChildOptions options;
         options.set["OMBREL_EXIT_ROAD"] = road.name;
         options.output = home.path() + "/probe.out";

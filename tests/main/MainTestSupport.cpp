@@ -48,6 +48,7 @@ Json::Value scenarioFile(const std::string& name)
 namespace {
 
 const char* g_scenario = "two_accounts.json";
+std::string g_scenarioPath;  // or empty
 
 }  // namespace
 
@@ -56,11 +57,16 @@ void useScenario(const char* name)
     g_scenario = name;
 }
 
+void useScenarioFile(const std::string& path)
+{
+    g_scenarioPath = path;
+}
+
 testsupport::TestCloud& cloud()
 {
     static testsupport::TestCloud* const instance = [] {
         testsupport::TestCloud* started = &accounttest::cloud();
-        started->loadScenario(scenarioFile(g_scenario));
+        started->loadScenario(g_scenarioPath.empty() ? scenarioFile(g_scenario) : jsonFile(g_scenarioPath));
         testsupport::forbid(started->secret("sdk_app_secret"));
         testsupport::forbid(kAnn.password);
         testsupport::forbid(kBo.password);
@@ -76,6 +82,14 @@ WindowSignals::WindowSignals(UI_MainDlg* window)
     for (int i = QWidget::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
         if (meta->method(i).methodType() == QMetaMethod::Signal)
             QMetaObject::connect(window, i, this, slot, Qt::DirectConnection);
+}
+
+bool mediaPrepared()
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+        if (cloud().control("/control/media/prepare").isMember("dir"))
+            return true;
+    return false;
 }
 
 void WindowSignals::record()

@@ -41,6 +41,11 @@ extern const Account kBo;
 testsupport::TestCloud& cloud();
 // A scenario file of tests/cloud/scenarios/ for the cloud, before its first use.
 void useScenario(const char* name);
+// The same with a scenario file elsewhere, by its path.
+void useScenarioFile(const std::string& path);
+// The cloud's sample media, made the first time in a build tree (which may take longer
+// than one control call waits); later calls find it made. Answers whether it is there.
+bool mediaPrepared();
 // A JSON file, and a scenario file of tests/cloud/scenarios/.
 Json::Value jsonFile(const std::string& path);
 Json::Value scenarioFile(const std::string& name);

@@ -77,29 +77,30 @@ TEST_F(MainWindowTest, aPageChangeShowsItsPageMutesTheLiveFocusAndRefreshesTheTr
     EXPECT_EQ(mute.at(0), (QVariantList{QString(), true}));
 }
 
-TEST_F(MainWindowTest, pagesNotBuiltKeepTheirIndexWithAnEmptyWidgetAndTheirButtonsDisabled)
+TEST_F(MainWindowTest, eachPageKeepsItsIndexAndOnlyBuiltPagesEnableTheirButtons)
 {
-    // A built page carries its form's name; one not built is an empty widget without a name.
-    const struct {
-        const char* page;
+    struct Row {
         const char* button;
-    } pages[] = {{"swidget_Live", "pushButton_Live"},
-                 {"swidget_Playback", "pushButton_Playback"},
-                 {"swidget_Message", "pushButton_Message"},
-                 {"swidget_DeviceManage", "pushButton_DeviceSetting"}};
+        const char* page;  // the stack's page of the button, or nullptr for an empty widget
+    };
+    const Row rows[] = {
+        {"pushButton_Live", nullptr},
+        {"pushButton_Playback", "swidget_Playback"},
+        {"pushButton_Message", nullptr},
+        {"pushButton_DeviceSetting", "swidget_DeviceManage"},
+    };
     ASSERT_EQ(stack()->count(), 4);
-    for (int index = 0; index < 4; ++index) {
-        SCOPED_TRACE(pages[index].page);
-        QWidget* page = stack()->widget(index);
-        const bool bBuilt = isBuilt(index);
-        if (bBuilt)
-            EXPECT_EQ(page->objectName(), pages[index].page);
+    for (int page = 0; page < 4; ++page) {
+        const Row& row = rows[page];
+        SCOPED_TRACE(row.button);
+        if (row.page)
+            EXPECT_EQ(stack()->widget(page)->objectName(), row.page);
         else
-            EXPECT_EQ(page->children().size(), 0);
-        EXPECT_EQ(child<QPushButton>(bar(), pages[index].button)->isEnabled(), bBuilt);
+            EXPECT_EQ(stack()->widget(page)->children().size(), 0);
+        EXPECT_EQ(child<QPushButton>(bar(), row.button)->isEnabled(), row.page != nullptr);
     }
-    EXPECT_FALSE(child<QPushButton>(bar(), "pushButton_menu")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_close")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(bar(), "pushButton_menu")->isEnabled()) << "the personal centre is built";
 }
 
 TEST_F(MainWindowTest, onlyAPressAboveFortyPixelsDragsTheWindow)

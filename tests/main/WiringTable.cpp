@@ -18,7 +18,9 @@ QStringList builtClasses()
     return {
         "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips", "UI_Equipment",
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
-        "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PlaybackStackWidget",
+        "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PersonalCenter",
+        "UI_DeviceManageStackWidget", "UI_PlaybackStackWidget",
+        "BL_VodPlayControl", "BL_MsgPlayControl",
     };
 }
 
@@ -49,6 +51,7 @@ QVector<ExpectedRow> pageSideRows()
         {"UI_PersonalCenter::sig_ChangeLanguage", "UI_MainDlg::sig_ChangeLanguage", A, nullptr},
         {"UI_PersonalCenter::sig_CheckState", "UI_MainDlg::OnCheckState", A, nullptr},
         {"UI_PersonalCenter::sig_Logout", "UI_MainDlg::slot_Logout", A, nullptr},
+        {"UI_PersonalCenter::sig_ForceExit", "UI_MainDlg::endProcess", A, nullptr},
 
         {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay", A, nullptr},
         {"UI_Equipment::sig_TreeDoubleClick", "UI_MainDlg::OnTreeDoubleClick", A, nullptr},
@@ -147,6 +150,7 @@ QVector<ExpectedRow> controllerSideRows()
         {"UI_MainDlg::sig_ChangeUserPhoto", "BL_Login::slot_ChangeUserPhoto", A, nullptr},
         {"UI_MainDlg::sig_RebootDevice", "BL_DeviceManage::slot_RebootDevice", A, nullptr},
         {"UI_MainDlg::sig_ReqIotPro", "BL_IotManage::slot_ReqIotPro", A, nullptr},
+        {"BL_DeviceManage::sig_RebootFailed", "UI_MainDlg::slot_RebootFailed", Q, nullptr},
         // The root takes a forced logout only while signed in, then hands it to the window.
         {"BL_Login::sig_ForceLogout", "WindowManage::onForceLogout", A, nullptr},
         {"UI_MainDlg::sig_JudgeToken", "BL_Login::slot_JudgeToken", A, nullptr},

@@ -3,6 +3,7 @@
 // Page-side rows driven one by one yield exactly their main-window signals; queued rows
 // emitted from a worker thread arrive once, on the GUI thread.
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,8 @@
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
+#include "UI/MainWindow/PersonalCenter/UI_PersonalCenter.h"
+#include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
 #include "UI/MainWindow/UI_ForceLogout.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
@@ -110,21 +113,21 @@ TEST(WiringTest, theComparisonFindsMissingExtraDoubledMiskindedAndReorderedRows)
         {"UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_ChangeDisplay", A, nullptr},
         {"UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_Logout", A, nullptr},
         {"BL_Login::sig_AuthCode", "WindowManage::slot_AuthCode", Q, nullptr},
-        {"BL_VodPlayControl::sig_VodEmpty", "UI_MainDlg::slot_VodEmpty", Q, nullptr},
+        {"UI_NotYetBuilt::sig_Opened", "UI_MainDlg::slot_VodEmpty", Q, nullptr},
     };
     const QVector<WireRow> faulty = {
         madeRow("UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_Logout", A),
         madeRow("UI_MenuBar::sig_ChangeDisplay", "UI_MainDlg::slot_ChangeDisplay", A),
         madeRow("BL_Login::sig_AuthCode", "WindowManage::slot_AuthCode", A),
         madeRow("UI_MenuBar::sig_Minimized", "UI_MainDlg::showMinimized", A),
-        madeRow("BL_VodPlayControl::sig_VodEmpty", "UI_MainDlg::slot_VodEmpty", Q),
+        madeRow("UI_NotYetBuilt::sig_Opened", "UI_MainDlg::slot_VodEmpty", Q),
     };
     EXPECT_EQ(differences(faulty, table),
               QStringList({"missing: UI_MenuBar::sig_Close -> UI_MainDlg::slot_CloseWindow",
                            "wrong kind: BL_Login::sig_AuthCode -> WindowManage::slot_AuthCode is auto, expected queued",
                            "not in the table (or of a class not built): UI_MenuBar::sig_Minimized -> "
                            "UI_MainDlg::showMinimized",
-                           "not in the table (or of a class not built): BL_VodPlayControl::sig_VodEmpty -> "
+                           "not in the table (or of a class not built): UI_NotYetBuilt::sig_Opened -> "
                            "UI_MainDlg::slot_VodEmpty",
                            "receivers of UI_MenuBar::sig_ChangeDisplay in the order UI_MainDlg::slot_Logout, "
                            "UI_MainDlg::slot_ChangeDisplay, expected UI_MainDlg::slot_ChangeDisplay, "
@@ -162,6 +165,16 @@ UI_Equipment* tree(QObject* sender)
     return qobject_cast<UI_Equipment*>(sender);
 }
 
+UI_PersonalCenter* centre(QObject* sender)
+{
+    return qobject_cast<UI_PersonalCenter*>(sender);
+}
+
+UI_DeviceManageStackWidget* deviceManage(QObject* sender)
+{
+    return qobject_cast<UI_DeviceManageStackWidget*>(sender);
+}
+
 UI_PlaybackStackWidget* playback(QObject* sender)
 {
     return qobject_cast<UI_PlaybackStackWidget*>(sender);
@@ -192,6 +205,17 @@ std::vector<DrivenRow> drivenRows()
         {"UI_MenuBar::sig_ChangeUserPhoto", "UI_MainDlg::sig_ChangeUserPhoto",
          [](QObject* s) { emit bar(s)->sig_ChangeUserPhoto("/pictures/me.png"); }, {"sig_ChangeUserPhoto"},
          {QVariant::fromValue(std::string("/pictures/me.png"))}},
+        // The popup opens; the pages that would end a recording first are not built yet.
+        {"UI_MenuBar::sig_ShowPersonalCenter", "UI_MainDlg::OnShowPersonalCenter",
+         [](QObject* s) { emit bar(s)->sig_ShowPersonalCenter(); }, {}, {}},
+        {"UI_PersonalCenter::sig_ChangeLanguage", "UI_MainDlg::sig_ChangeLanguage",
+         [](QObject* s) { emit centre(s)->sig_ChangeLanguage(LANGUAGE_ENGLISH); }, {"sig_ChangeLanguage"}, {}},
+        {"UI_PersonalCenter::sig_CheckState", "UI_MainDlg::OnCheckState",
+         [](QObject* s) { emit centre(s)->sig_CheckState(true); }, {}, {}},
+        {"UI_PersonalCenter::sig_Logout", "UI_MainDlg::slot_Logout",
+         [](QObject* s) { emit centre(s)->sig_Logout(); }, {"sig_Logout"}, {}},
+        {"UI_PersonalCenter::sig_ForceExit", "UI_MainDlg::endProcess",
+         [](QObject* s) { emit centre(s)->sig_ForceExit(); }, {}, {}, true},
         {"UI_MenuBar::sig_ChangeDisplay", "UI_Equipment::slot_ChangeDisplay",
          [](QObject* s) { emit bar(s)->sig_ChangeDisplay(DISPLAY_MESSAGE); }, {"sig_LiveMutePure", "sig_Refresh"},
          {QString(), true}},
@@ -231,6 +255,10 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit playback(s)->sig_VodRecorder(0, true); }, {"sig_VodRecorder"}, {0, true}},
         {"UI_PlaybackStackWidget::sig_FullScreen", "UI_MainDlg::OnFullScreen",
          [](QObject* s) { emit playback(s)->sig_FullScreen(false); }, {}, {}},
+        {"UI_DeviceManageStackWidget::sig_RebootDevice", "UI_MainDlg::sig_RebootDevice",
+         [](QObject* s) { emit deviceManage(s)->sig_RebootDevice("cam01"); }, {"sig_RebootDevice"}, {"cam01"}},
+        {"UI_DeviceManageStackWidget::sig_ReqIotPro", "UI_MainDlg::sig_ReqIotPro",
+         [](QObject* s) { emit deviceManage(s)->sig_ReqIotPro("cam01"); }, {"sig_ReqIotPro"}, {"cam01"}},
         {"UI_ForceLogout::sig_Logout", "UI_MainDlg::slot_Logout",
          [](QObject* s) { emit qobject_cast<UI_ForceLogout*>(s)->sig_Logout(); }, {"sig_Logout"}, {}},
     };
@@ -282,17 +310,20 @@ TEST(WiringTest, eachPageSideRowDrivenYieldsExactlyItsWindowSignalsInOrder)
 void emitWithDefaults(const WireRow& row)
 {
     const QMetaMethod method = row.signal;
-    // Value-initialised (false, 0, empty), as a variant makes them.
-    std::vector<QVariant> values;
-    values.reserve(method.parameterCount());
+    std::vector<void*> values;
     std::vector<QGenericArgument> arguments(10);
     for (int i = 0; i < method.parameterCount(); ++i) {
         const int type = method.parameterType(i);
-        values.emplace_back(type, nullptr);
-        arguments[i] = QGenericArgument(QMetaType::typeName(type), values.back().constData());
+        // Zeroed storage: a default-constructed bool or int is left uninitialised.
+        values.push_back(QMetaType::construct(type, std::calloc(1, QMetaType::sizeOf(type)), nullptr));
+        arguments[i] = QGenericArgument(QMetaType::typeName(type), values.back());
     }
     method.invoke(const_cast<QObject*>(row.pSender), Qt::DirectConnection, arguments[0], arguments[1], arguments[2],
                   arguments[3], arguments[4], arguments[5], arguments[6], arguments[7], arguments[8], arguments[9]);
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        QMetaType::destruct(method.parameterType(i), values[i]);
+        std::free(values[i]);
+    }
 }
 
 TEST(WiringTest, eachQueuedRowEmittedOnceFromAWorkerArrivesOnceOnTheGuiThread)

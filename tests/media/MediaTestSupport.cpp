@@ -21,6 +21,11 @@ namespace {
 Json::Value g_info;
 std::string g_tempDir;
 
+void removeTempDir()
+{
+    testsupport::removeTree(g_tempDir);
+}
+
 }  // namespace
 
 testsupport::TestCloud& cloud()
@@ -70,8 +75,10 @@ std::string run(const std::string& command)
 
 std::string tempPath(const std::string& name)
 {
-    if (g_tempDir.empty())
+    if (g_tempDir.empty()) {
         g_tempDir = testsupport::makeTempDir("zymedia-test-");
+        std::atexit(removeTempDir);
+    }
     return g_tempDir + "/" + name;
 }
 

@@ -52,7 +52,7 @@ protected:
     {
         cloud().reset();
         // Each test names its own devices, so the process-wide model starts clean for them.
-        m_id = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40);
+        m_id = testDeviceId();
     }
 
     QString id(const char* suffix = "") const { return m_id + suffix; }
@@ -538,16 +538,7 @@ TEST_F(VodQueryTest, recordServicesRefuseParametersTheyDoNotTakeAndDevicesOfOthe
 class VodStaleTest : public VodQueryTest {
 protected:
     // The next request to the path is held for a while before it is answered.
-    static void holdNext(const std::string& path, int ms = 1200)
-    {
-        Json::Value hold;
-        hold["listener"] = "gateway";
-        hold["path"] = path;
-        hold["action"] = "pass";
-        hold["delay_ms"] = ms;
-        hold["times"] = 1;
-        cloud().script(hold);
-    }
+    static void holdNext(const std::string& path, int ms = 1200) { holdNextAnswer(path, ms); }
     // Waits until the cloud holds the request, then for its late answer to be handled.
     bool lateAnswerHandled(const std::string& logged)
     {
@@ -615,9 +606,10 @@ TEST_F(VodStaleTest, aBurstOfDayQueriesFillsAndPlaysOnlyTheLast)
     const std::vector<Sent> pages = sent(kCloudDayPath);
     const qint64 lastBegin = kDayBegin + 15 * 86400;
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i].params["beginTime"].asInt64() != lastBegin)
+        if (pages[i].params["beginTime"].asInt64() != lastBegin) {
             EXPECT_EQ(pages[i].params["endTime"].asInt64(), pages[i].params["beginTime"].asInt64() + 86399)
                 << "request " << i << " continues an overtaken day";
+        }
     }
     const QVector<CloudRecordInfo_t> list = model()->GetCloudRecords(id());
     ASSERT_EQ(list.size(), 600);

@@ -2,12 +2,52 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
 
 #include "BL_MsgPlayControl.h"
 #include "BL_VodPlayControl.h"
+#include "ConfigMgr.h"
 #include "IotModel.h"
+#include "MediaSetup.h"
+#include "RenderViewMgr.h"
 
 namespace vodtest {
+
+void prepareMedia()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    const Json::Value info = cloud().control("/control/media/prepare");
+    ASSERT_TRUE(info.isMember("dir")) << "the test cloud could not make its media";
+    testsupport::configureMedia(cloud());
+    ConfigMgr::getInstance()->LoadConfig();
+    prepared = true;
+}
+
+QString testDeviceId()
+{
+    return QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(40);
+}
+
+void resetPlaybackViews()
+{
+    for (int nPlayId = 0; nPlayId < 2; ++nPlayId)
+        RenderViewMgr::getInstance()->ResetPlaybackView(nPlayId);
+}
+
+void holdNextAnswer(const std::string& path, int ms)
+{
+    Json::Value hold;
+    hold["listener"] = "gateway";
+    hold["path"] = path;
+    hold["action"] = "pass";
+    hold["delay_ms"] = ms;
+    hold["times"] = 1;
+    cloud().script(hold);
+}
 
 qint64 at(const char* localTime, const char* offset)
 {
@@ -91,6 +131,29 @@ QStringList Scenario::twoLens(const QString& parent, bool withPair)
     return lenses;
 }
 
+QString Scenario::recorder(const QString& recorder, const QString& zone)
+{
+    const QString channel = recorder + "-ch1";
+    Iot_DeviceInfo info;
+    info.sIotId = recorder;
+    info.sProductKey = "pkNvr";
+    info.sCategoryKey = "NVR";
+    Iot_DeviceInfo sub;
+    sub.sIotId = channel;
+    sub.sProductKey = "pkCam";
+    sub.sCategoryKey = "Camera";
+    sub.sParentIotId = recorder;
+    sub.nChannelNum = 1;
+    info.vecSubDev.push_back(sub);
+    IotModel::getInstance()->AddDevice(info);
+    Iot_DeviceProperty prop;
+    prop.sTimeZone = zone;
+    IotModel::getInstance()->SetDeviceProperty(recorder, prop);
+    cloudDevice(recorder, zone);
+    cloudDevice(channel, zone);
+    return channel;
+}
+
 void Scenario::recordings(const QString& id, const Json::Value& list)
 {
     m_doc["media"]["recordings"][id.toStdString()] = list;
@@ -101,9 +164,21 @@ void Scenario::spans(const QString& id, const Json::Value& list)
     m_doc["media"]["sd_spans"][id.toStdString()] = list;
 }
 
+void Scenario::spans(const QString& id, qint64 begin, qint64 end)
+{
+    Json::Value list(Json::arrayValue);
+    list.append(span(begin, end));
+    spans(id, list);
+}
+
 void Scenario::fault(const QString& id, const std::string& kind)
 {
     m_doc["record_faults"][id.toStdString()] = kind;
+}
+
+void Scenario::events(const QString& id, const Json::Value& list)
+{
+    m_doc["events"][id.toStdString()] = list;
 }
 
 void Scenario::send() const
@@ -123,8 +198,21 @@ std::vector<Sent> sent(const std::string& path, const std::string& identifier)
     return out;
 }
 
+std::vector<std::pair<qint64, qint64>> fetchedSpans(const std::string& device)
+{
+    std::vector<std::pair<qint64, qint64>> out;
+    for (const Json::Value& entry : cloud().requests("media", "/media/sd")) {
+        const QUrlQuery query(QString::fromStdString(entry["query"].asString()));
+        if (query.queryItemValue("device").toStdString() == device)
+            out.emplace_back(query.queryItemValue("begin").toLongLong(), query.queryItemValue("end").toLongLong());
+    }
+    return out;
+}
+
 VodSignals::VodSignals(BL_VodPlayControl& vod)
 {
+    clock.start();
+    connectPlayers(vod);
     using V = BL_VodPlayControl;
     const auto q = Qt::QueuedConnection;
     connect(&vod, &V::sig_RefreshCloudRecord, this, [this](QString id) { add("refresh-cloud " + id); }, q);
@@ -149,10 +237,37 @@ VodSignals::VodSignals(BL_VodPlayControl& vod)
     }, q);
 }
 
+void VodSignals::connectPlayers(BL_VodPlayControl& vod)
+{
+    using V = BL_VodPlayControl;
+    const auto q = Qt::QueuedConnection;
+    connect(&vod, &V::sig_CurVodPosition, this, [this](int p, qlonglong ms) {
+        positions.push_back({p, ms, clock.elapsed()});
+    }, q);
+    connect(&vod, &V::sig_VodPlayStatus, this, [this](QString id, int state) { add(QString("status %1 %2").arg(id).arg(state)); }, q);
+    connect(&vod, &V::sig_VodFirstFrameArrived, this, [this](int p) { add(QString("first %1").arg(p)); }, q);
+    connect(&vod, &V::sig_VodPlayCompletion, this, [this](QString id) { add("completion " + id); }, q);
+    connect(&vod, &V::sig_AutoSeekToNextCloudRecord, this, [this](int p, QString id, QString file, long) {
+        add(QString("next-recording %1 %2 %3").arg(p).arg(id, file));
+    }, q);
+    connect(&vod, &V::sig_VodSnapShotStatus, this, [this](QString id, int status, QString file) {
+        snapshots.push_back({id, status, file, 0});
+        add(QString("snapshot %1 %2").arg(id).arg(status));
+    }, q);
+    connect(&vod, &V::sig_VodRecordStatus, this, [this](QString id, int status, QString file, long duration) {
+        records.push_back({id, status, file, duration});
+        add(QString("record %1 %2").arg(id).arg(status));
+    }, q);
+}
+
 VodSignals::VodSignals(BL_MsgPlayControl& clip)
 {
     using M = BL_MsgPlayControl;
     const auto q = Qt::QueuedConnection;
+    clock.start();
+    connect(&clip, &M::sig_MsgVodPlayStatus, this, [this](QString id, int state) { add(QString("status %1 %2").arg(id).arg(state)); }, q);
+    connect(&clip, &M::sig_MsgVodFirstFrameArrived, this, [this](int p) { add(QString("first %1").arg(p)); }, q);
+    connect(&clip, &M::sig_MsgVodCompletion, this, [this](int p, QString id) { add(QString("completion %1 %2").arg(p).arg(id)); }, q);
     connect(&clip, &M::sig_MsgVodEmpty, this, [this](int p, QString id) { add(QString("empty %1 %2").arg(p).arg(id)); }, q);
     connect(&clip, &M::sig_MsgVodPlayError, this, [this](int p, int code, int sub, QString msg) {
         add(QString("error %1 %2 %3 %4").arg(p).arg(code).arg(sub).arg(msg));
@@ -183,6 +298,25 @@ bool VodSignals::waitFor(const QString& prefix, int n, int timeoutMs)
 bool VodSignals::staysAt(const QString& prefix, int n, int timeoutMs)
 {
     return !waitUntil([&] { return count(prefix) > n; }, timeoutMs) && count(prefix) == n;
+}
+
+QVector<qint64> VodSignals::positionsOf(int nPlayId, int from) const
+{
+    QVector<qint64> out;
+    for (int i = from; i < positions.size(); ++i)
+        if (positions[i].nPlayId == nPlayId)
+            out << positions[i].nMs;
+    return out;
+}
+
+bool VodSignals::waitForPosition(int nPlayId, qint64 low, qint64 high, int from, int timeoutMs)
+{
+    return waitUntil([&] {
+        for (qint64 ms : positionsOf(nPlayId, from))
+            if (ms >= low && ms <= high)
+                return true;
+        return false;
+    }, timeoutMs);
 }
 
 std::vector<std::string> logLinesWith(const std::string& text)

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "zymedia/ZyMedia.h"
+
 namespace testsupport {
 
 size_t I420Picture::bytesFor(int width, int height)
@@ -220,6 +222,21 @@ I420Picture ForwardingLivePlayer::lastPicture() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_last;
+}
+
+ForwardingVodPlayer::ForwardingVodPlayer() : m_player(createZyVodPlayer())
+{
+}
+
+ForwardingVodPlayer::~ForwardingVodPlayer()
+{
+    destroyZyVodPlayer(&m_player);
+}
+
+int ForwardingVodPlayer::snapshot(const char* path, int flags)
+{
+    const int nResult = m_nSnapshotResult.load();
+    return nResult != 0 ? nResult : m_player->snapshot(path, flags);
 }
 
 }  // namespace testsupport

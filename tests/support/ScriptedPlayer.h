@@ -7,6 +7,8 @@
 //  - ScriptedIntercom answers with the results a test sets.
 //  - ForwardingLivePlayer wraps a real player, passes every call on and counts (and may
 //    copy) the frames handed out through it.
+//  - ForwardingVodPlayer owns a real recorded player and passes every call on, except
+//    snapshots when a test makes them fail.
 // And I420 pictures with the colour the render shader makes of them. Every method may be
 // called from any thread.
 
@@ -23,6 +25,7 @@
 #include "zymedia/IZyLiveIntercom.h"
 #include "zymedia/IZyLivePlayer.h"
 #include "zymedia/IZyPlayerCallback.h"
+#include "zymedia/IZyVodPlayer.h"
 
 namespace testsupport {
 
@@ -180,6 +183,53 @@ private:
     std::atomic<int64_t> m_nShown{0};
     mutable std::mutex m_mutex;
     I420Picture m_last;
+};
+
+class ForwardingVodPlayer final : public IZyVodPlayer {
+public:
+    // A new real player of zymedia's, owned.
+    ForwardingVodPlayer();
+    ~ForwardingVodPlayer() override;
+    ForwardingVodPlayer(const ForwardingVodPlayer&) = delete;
+    ForwardingVodPlayer& operator=(const ForwardingVodPlayer&) = delete;
+
+    // From now on snapshot answers this without taking one; 0 passes it on again.
+    void failSnapshots(int nResult) { m_nSnapshotResult = nResult; }
+
+    void setSDSource(const char* deviceId, uint32_t beginSec, uint32_t endSec, int offsetMs, int type) override
+    {
+        m_player->setSDSource(deviceId, beginSec, endSec, offsetMs, type);
+    }
+    void setCloudSource(const char* deviceId, const char* fileName, int startMs) override
+    {
+        m_player->setCloudSource(deviceId, fileName, startMs);
+    }
+    int start() override { return m_player->start(); }
+    int stop() override { return m_player->stop(); }
+    void finishStop() override { m_player->finishStop(); }
+    void pause() override { m_player->pause(); }
+    void resume() override { m_player->resume(); }
+    int setSpeed(float speed) override { return m_player->setSpeed(speed); }
+    int seekTo(int positionMs) override { return m_player->seekTo(positionMs); }
+    int getVideoWidth() override { return m_player->getVideoWidth(); }
+    int getVideoHeight() override { return m_player->getVideoHeight(); }
+    int snapshot(const char* path, int flags) override;
+    int startRecord(const char* path) override { return m_player->startRecord(path); }
+    int stopRecord() override { return m_player->stopRecord(); }
+    int getRecordDuration() override { return m_player->getRecordDuration(); }
+    int getState() override { return m_player->getState(); }
+    void setCallback(IZyPlayerCallback* callback, int index) override { m_player->setCallback(callback, index); }
+    void setExternalRender(bool video, bool audio, IZyPlayerExternalRenderCallback* callback, int index) override
+    {
+        m_player->setExternalRender(video, audio, callback, index);
+    }
+    int getVideoFrame(ZyYuvFrame* frame, int flags) override { return m_player->getVideoFrame(frame, flags); }
+    void releaseVideoFrame() override { m_player->releaseVideoFrame(); }
+    std::string getStatisticsInfo() override { return m_player->getStatisticsInfo(); }
+
+private:
+    IZyVodPlayer* m_player;
+    std::atomic<int> m_nSnapshotResult{0};
 };
 
 template <typename F>

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <shared_mutex>
 
 #include <QJsonObject>
 #include <QSet>
@@ -14,6 +13,7 @@
 #include "EventMsgModel.h"
 #include "EventMsgRecords.h"
 #include "IotModel.h"
+#include "OwnerLink.h"
 #include "ParvexMgr.h"
 #include "parvex/IParvex.h"
 
@@ -40,11 +40,8 @@ struct BL_EventMsg::QueryContext {
     bool bFirstPage = false;
 };
 
-struct BL_EventMsg::Link {
-    // Held for reading while a completion works with the controller, for writing by the
-    // destructor: the controller outlives every completion that started before it went.
-    std::shared_mutex ownerLock;
-    BL_EventMsg* owner = nullptr;
+struct BL_EventMsg::Link : OwnerLink<BL_EventMsg> {
+    using OwnerLink::OwnerLink;
 
     // The event ids each message key's running query has brought so far. A page that
     // brings none that are new ends the query, so a server that answers the same page
@@ -72,17 +69,15 @@ struct BL_EventMsg::Link {
 };
 
 BL_EventMsg::BL_EventMsg()
-    : m_link(std::make_shared<Link>())
+    : m_link(std::make_shared<Link>(this))
 {
-    m_link->owner = this;
     connect(this, &BL_EventMsg::sig_ContinueQueryEventMsg, this,
             &BL_EventMsg::slot_ContinueQueryEventMsg, Qt::QueuedConnection);
 }
 
 BL_EventMsg::~BL_EventMsg()
 {
-    std::unique_lock<std::shared_mutex> lock(m_link->ownerLock);
-    m_link->owner = nullptr;
+    m_link->leave();
 }
 
 void BL_EventMsg::slot_QueryEventMsg(QString sIotId, QDate date)
@@ -169,8 +164,8 @@ void BL_EventMsg::Link::handleAnswer(const QueryContext& ctx, const IotResponse&
         LOG(WARNING) << "queryEventMsg IotId: " << ctx.sIotId.toStdString() << ", page "
                      << ctx.pageStart << " brought no new event; paging stops";
 
-    std::shared_lock<std::shared_mutex> lock(ownerLock);
-    if (owner == nullptr)
+    const Held owner = hold();
+    if (!owner)
         return;
     if (ctx.bFirstPage)
         emit owner->sig_RefreshEventMsgPage(ctx.sIotId);

@@ -265,11 +265,15 @@ void BL_IotManage::UpdateDeviceList()
 
 void BL_IotManage::slot_Logout()
 {
-    std::lock_guard<std::mutex> lock(m_shared->mutex);
-    m_shared->nGeneration = IotModel::getInstance()->ClearAccount();
-    m_shared->bLoading = false;
-    m_shared->bListReceived = false;
-    m_pollTimer->stop();
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->nGeneration = IotModel::getInstance()->ClearAccount();
+        m_shared->bLoading = false;
+        m_shared->bListReceived = false;
+        m_pollTimer->stop();
+    }
+    // Queries still waiting for a connection would otherwise go out with the old token.
+    m_network->abortAll();
 }
 
 void BL_IotManage::slot_queryDevOfflineTime(QString sIotId)

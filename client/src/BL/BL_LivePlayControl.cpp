@@ -1,6 +1,5 @@
 #include "BL_LivePlayControl.h"
 
-#include <shared_mutex>
 #include <vector>
 
 #include <QJsonDocument>
@@ -13,6 +12,7 @@
 #include "ConfigMgr.h"
 #include "IotModel.h"
 #include "LocalRecording.h"
+#include "OwnerLink.h"
 #include "ParvexMgr.h"
 #include "RenderViewMgr.h"
 #include "parvex/IParvex.h"
@@ -70,11 +70,9 @@ std::string compact(const std::string& data)
 }  // namespace
 
 // What the cloud answers may touch of the controller: they find out whether it is still
-// there, and which set of players it has, under the read side of the lock; the destructor
-// takes the write side.
-struct BL_LivePlayControl::Link {
-    std::shared_mutex ownerLock;
-    BL_LivePlayControl* owner = nullptr;
+// there, and then which set of players it has.
+struct BL_LivePlayControl::Link : OwnerLink<BL_LivePlayControl> {
+    using OwnerLink::OwnerLink;
 };
 
 LiveMediaSeams_t LiveMediaSeams_t::Zymedia()
@@ -93,11 +91,10 @@ BL_LivePlayControl::BL_LivePlayControl(QObject* parent) : BL_LivePlayControl(Liv
 }
 
 BL_LivePlayControl::BL_LivePlayControl(const LiveMediaSeams_t& seams, QObject* parent)
-    : QObject(parent), m_seams(seams), m_link(std::make_shared<Link>())
+    : QObject(parent), m_seams(seams), m_link(std::make_shared<Link>(this))
 {
     for (std::atomic<bool>& muted : m_muted)
         muted.store(true);
-    m_link->owner = this;
     connect(&m_renderTimer, &QTimer::timeout, this, &BL_LivePlayControl::onTimerRender);
     connect(&m_recordWatchTimer, &QTimer::timeout, this, &BL_LivePlayControl::onTimerRecordTimeout);
     connect(&m_reconnTimer, &QTimer::timeout, this, &BL_LivePlayControl::onTimerReconn);
@@ -107,10 +104,7 @@ BL_LivePlayControl::BL_LivePlayControl(const LiveMediaSeams_t& seams, QObject* p
 
 BL_LivePlayControl::~BL_LivePlayControl()
 {
-    {
-        std::unique_lock<std::shared_mutex> lock(m_link->ownerLock);
-        m_link->owner = nullptr;
-    }
+    m_link->leave();
     DestroyLivePlayers();
 }
 
@@ -959,8 +953,7 @@ void BL_LivePlayControl::slot_OneClickMasking(QString sIotId)
                 return;
             }
             LOG(INFO) << "OneClickMasking resp: " << compact(response->data);
-            std::shared_lock<std::shared_mutex> ownerLock(link->ownerLock);
-            BL_LivePlayControl* owner = link->owner;
+            const Link::Held owner = link->hold();
             if (!owner)
                 return;
             {

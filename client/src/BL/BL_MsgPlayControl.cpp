@@ -1,16 +1,17 @@
 #include "BL_MsgPlayControl.h"
 
-#include <shared_mutex>
-
-
 #include <glog/logging.h>
 
+#include "CRenderYuv420p.h"
 #include "IotModel.h"
+#include "OwnerLink.h"
 #include "ParvexMgr.h"
+#include "RenderViewMgr.h"
 #include "VodModel.h"
 #include "VodPlayRules.h"
 #include "parvex/IParvex.h"
 #include "zymedia/IZyVodPlayer.h"
+#include "zymedia/ZyTypes.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using namespace VodPlayRules;
 constexpr int kClipPageSize = 1;
 constexpr int kSDSourceType = 99;
 constexpr int kCodeSuccess = 200;
+constexpr int kRenderTickMs = 30;
 
 std::string text(const QString& s)
 {
@@ -34,7 +36,9 @@ struct BL_MsgPlayControl::ClipContext {
     quint64 nGeneration = 0;
 };
 
-struct BL_MsgPlayControl::Link {
+struct BL_MsgPlayControl::Link : OwnerLink<BL_MsgPlayControl> {
+    using OwnerLink::OwnerLink;
+
     // The record the current clip's answer asked to play.
     struct Play {
         bool bCloud = false;
@@ -43,11 +47,6 @@ struct BL_MsgPlayControl::Link {
         QString sFileName;
         SDRecordInfo_t span;
     };
-
-    // Held for reading while a completion works with the controller, for writing by the
-    // destructor: the controller outlives every completion that started before it went.
-    std::shared_mutex ownerLock;
-    BL_MsgPlayControl* owner = nullptr;
 
     // Guards the generation and the pending play; a current answer goes into VodModel under
     // it, and a new clip request renews the generation (and clears its SD list) under it.
@@ -66,6 +65,14 @@ struct BL_MsgPlayControl::Link {
         return nGeneration;
     }
 
+    // The player set ends: what a clip request still has on its way only logs.
+    void retire()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++nGeneration;
+        bPlayPending = false;
+    }
+
     bool takePlay(bool bCloud, const QString& sIotId, int nPlayId, Play& play)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -82,8 +89,9 @@ struct BL_MsgPlayControl::Link {
         return ctx.nGeneration == nGeneration;
     }
 
-    void handleAnswer(bool bCloud, const ClipContext& ctx, const IotResponse& response);
-    void handleFailure(const ClipContext& ctx, int nCode, const QString& message);
+    // The owner is held by the caller.
+    void handleAnswer(BL_MsgPlayControl& owner, bool bCloud, const ClipContext& ctx, const IotResponse& response);
+    void handleFailure(BL_MsgPlayControl& owner, const ClipContext& ctx, int nCode, const QString& message);
 
 private:
     // Adds the answer's records to VodModel and notes the one to play; true when it is to
@@ -91,13 +99,11 @@ private:
     bool storeLocked(const ClipContext& ctx, const CloudRecordPage_t& page, const QVector<SDRecordInfo_t>& spans);
 };
 
-void BL_MsgPlayControl::Link::handleAnswer(bool bCloud, const ClipContext& ctx, const IotResponse& response)
+void BL_MsgPlayControl::Link::handleAnswer(BL_MsgPlayControl& owner, bool bCloud, const ClipContext& ctx,
+                                           const IotResponse& response)
 {
-    std::shared_lock<std::shared_mutex> owned(ownerLock);
-    if (owner == nullptr)
-        return;
     if (response.code != kCodeSuccess) {
-        handleFailure(ctx, response.code, QString::number(response.code));
+        handleFailure(owner, ctx, response.code, QString::number(response.code));
         return;
     }
     const QByteArray data = QByteArray::fromStdString(response.data);
@@ -117,11 +123,11 @@ void BL_MsgPlayControl::Link::handleAnswer(bool bCloud, const ClipContext& ctx, 
     }
     if (bEmpty) {
         LOG(INFO) << (bCloud ? "queryCloudRecords FileList.size = 0" : "querySDRecords data.TimeList.size = 0");
-        emit owner->sig_MsgVodEmpty(ctx.nPlayId, ctx.sIotId);
+        emit owner.sig_MsgVodEmpty(ctx.nPlayId, ctx.sIotId);
     } else if (bPlay && bCloud) {
-        emit owner->sig_playCloudRecord(ctx.nPlayId, ctx.sIotId);
+        emit owner.sig_playCloudRecord(ctx.nPlayId, ctx.sIotId);
     } else if (bPlay) {
-        emit owner->sig_playSDRecord(ctx.nPlayId, ctx.sIotId);
+        emit owner.sig_playSDRecord(ctx.nPlayId, ctx.sIotId);
     }
 }
 
@@ -145,19 +151,24 @@ bool BL_MsgPlayControl::Link::storeLocked(const ClipContext& ctx, const CloudRec
     return ctx.bAutoPlay;
 }
 
-void BL_MsgPlayControl::Link::handleFailure(const ClipContext& ctx, int nCode, const QString& message)
+void BL_MsgPlayControl::Link::handleFailure(BL_MsgPlayControl& owner, const ClipContext& ctx, int nCode,
+                                            const QString& message)
 {
     if (!isCurrent(ctx)) {
         LOG(INFO) << "clip query IotId: " << text(ctx.sIotId) << ", failure of an earlier clip, dropped";
         return;
     }
-    emit owner->sig_MsgVodPlayError(ctx.nPlayId, nCode, nCode, message);
+    emit owner.sig_MsgVodPlayError(ctx.nPlayId, nCode, nCode, message);
 }
 
-BL_MsgPlayControl::BL_MsgPlayControl(QObject* parent)
-    : QObject(parent), m_link(std::make_shared<Link>())
+BL_MsgPlayControl::BL_MsgPlayControl(QObject* parent) : BL_MsgPlayControl(VodMediaSeams_t::Zymedia(), parent)
 {
-    m_link->owner = this;
+}
+
+BL_MsgPlayControl::BL_MsgPlayControl(const VodMediaSeams_t& seams, QObject* parent)
+    : QObject(parent), m_seams(seams), m_link(std::make_shared<Link>(this))
+{
+    connect(&m_renderTimer, &QTimer::timeout, this, &BL_MsgPlayControl::onTimerRender);
     connect(this, &BL_MsgPlayControl::sig_playCloudRecord, this, &BL_MsgPlayControl::slot_PlayCloudRecord,
             Qt::QueuedConnection);
     connect(this, &BL_MsgPlayControl::sig_playSDRecord, this, &BL_MsgPlayControl::slot_PlaySDRecord,
@@ -166,23 +177,68 @@ BL_MsgPlayControl::BL_MsgPlayControl(QObject* parent)
 
 BL_MsgPlayControl::~BL_MsgPlayControl()
 {
-    std::unique_lock<std::shared_mutex> lock(m_link->ownerLock);
-    m_link->owner = nullptr;
+    m_link->leave();
+    DestroyMsgVodPlayer();
 }
 
-void BL_MsgPlayControl::stopClip()
+// ---- the player --------------------------------------------------------------------------
+
+void BL_MsgPlayControl::InitMsgVodPlayer()
 {
-    IZyVodPlayer* player = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        player = m_player;
-    }
-    if (player == nullptr)
-        return;
-    if (player->getState() != 0)
-        player->stop();
-    player->finishStop();
+    // A sign-in after another one: the earlier player and output go first.
+    DestroyMsgVodPlayer();
+    m_slot.Create(m_seams, this, this, 0);
+    m_renderTimer.start(kRenderTickMs);
 }
+
+void BL_MsgPlayControl::DestroyMsgVodPlayer()
+{
+    m_link->retire();
+    m_slot.Destroy(m_seams);
+}
+
+void BL_MsgPlayControl::slot_DestroyMsgVodPlayers()
+{
+    DestroyMsgVodPlayer();
+}
+
+void BL_MsgPlayControl::slot_MsgVodMute(int nPlayId, bool bMute)
+{
+    if (nPlayId == 0)
+        m_slot.SetMuted(bMute);
+}
+
+void BL_MsgPlayControl::slot_MsgVodPause(int nPlayId, bool bPause)
+{
+    IZyVodPlayer* player = m_slot.Player();
+    if (nPlayId != 0 || player == nullptr)
+        return;
+    if (bPause)
+        player->pause();
+    else
+        player->resume();
+}
+
+void BL_MsgPlayControl::slot_MsgVodStop(int nPlayId)
+{
+    if (nPlayId == 0)
+        m_slot.Stop();
+}
+
+void BL_MsgPlayControl::onTimerRender()
+{
+    CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0);
+    if (view && m_slot.TakeFrame())
+        view->RequestRepaint();
+}
+
+QString BL_MsgPlayControl::currentIotId() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bCloud ? m_sCloudIotId : m_sSDIotId;
+}
+
+// ---- clip requests -----------------------------------------------------------------------
 
 void BL_MsgPlayControl::logWindow(const QString& sIotId, const QString& sDevTime, qint64 nBegin, qint64 nEnd,
                                   const char* slotName) const
@@ -197,7 +253,8 @@ void BL_MsgPlayControl::logWindow(const QString& sIotId, const QString& sDevTime
 
 void BL_MsgPlayControl::slot_PlayCloudVod(QString sIotId, QDate /*date*/, QString sDevTime)
 {
-    stopClip();
+    // The running clip stops (and its session is joined) before anything is asked.
+    m_slot.Stop();
     const VodWindow_t window = ClipWindow(sDevTime);
     logWindow(sIotId, sDevTime, window.nBegin, window.nEnd, "slot_PlayCloudVod");
     const quint64 nGeneration = m_link->startClip(QString());
@@ -207,7 +264,7 @@ void BL_MsgPlayControl::slot_PlayCloudVod(QString sIotId, QDate /*date*/, QStrin
 void BL_MsgPlayControl::slot_PlaySDVod(QString sIotId, QDate /*curDate*/, QString sDeviTime)
 {
     LOG(INFO) << "sIot id = " << text(sIotId);
-    stopClip();
+    m_slot.Stop();
     const VodWindow_t window = ClipWindow(sDeviTime);
     logWindow(sIotId, sDeviTime, window.nBegin, window.nEnd, "slot_PlaySDVod");
     const bool bPlayFirst = IotModel::getInstance()->IsSDPlayFirst(sIotId);
@@ -248,12 +305,12 @@ void BL_MsgPlayControl::postClipQuery(bool bCloud, const QString& sIotId, qint64
         [link, ctx, bCloud](const IotRequest*, const IotException* failure) {
             LOG(INFO) << (bCloud ? "queryCloudRecord" : "querySDRecords") << " Failed code=" << failure->code
                       << " message=" << failure->message;
-            std::shared_lock<std::shared_mutex> owned(link->ownerLock);
-            if (link->owner != nullptr)
-                link->handleFailure(ctx, failure->code, QString::fromStdString(failure->message));
+            if (auto owner = link->hold())
+                link->handleFailure(*owner, ctx, failure->code, QString::fromStdString(failure->message));
         },
         [link, ctx, bCloud](const IotRequest*, const IotResponse* response) {
-            link->handleAnswer(bCloud, ctx, *response);
+            if (auto owner = link->hold())
+                link->handleAnswer(*owner, bCloud, ctx, *response);
         });
 }
 
@@ -285,17 +342,19 @@ void BL_MsgPlayControl::SetCloudRecordDataSource(int nPlayId, const QString& sIo
         return;
     LOG(INFO) << "SetCloudRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", sFileName: " << text(sFileName);
-    IZyVodPlayer* player = nullptr;
+    m_slot.Stop();
     {
         // Set before start: the first status belongs to this source.
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bCloud = true;
         m_sCloudIotId = sIotId;
         m_sCloudFileName = sFileName;
-        player = m_player;
     }
+    IZyVodPlayer* player = m_slot.Player();
     if (player == nullptr)
         return;
+    if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0))
+        view->SetVodPlayer(m_slot.PlayerEntry());
     player->setCloudSource(sIotId.toUtf8().constData(), sFileName.toUtf8().constData(), nSeekMs);
     player->start();
 }
@@ -308,18 +367,117 @@ void BL_MsgPlayControl::setSDRecordDataSource(int nPlayId, const QString& sIotId
     LOG(INFO) << "setSDRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", nBeginTimeStampSec: " << nBeginSec << ", nEndTimeStampSec: " << nEndSec
               << ", nOffsetSec: " << nOffsetSec;
-    IZyVodPlayer* player = nullptr;
+    m_slot.Stop();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bCloud = false;
         m_sSDIotId = sIotId;
-        player = m_player;
     }
+    IZyVodPlayer* player = m_slot.Player();
     if (player == nullptr)
         return;
+    if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0))
+        view->SetVodPlayer(m_slot.PlayerEntry());
     player->setSDSource(sIotId.toUtf8().constData(), uint32_t(nBeginSec), uint32_t(nEndSec),
                         int(nOffsetSec * 1000), kSDSourceType);
     const int nCode = player->start();
     LOG(INFO) << "setSDRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", playerCode: " << nCode;
+}
+
+// ---- player callbacks --------------------------------------------------------------------
+
+void BL_MsgPlayControl::onError(ZyPlayerError error, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "invalid Msg Vod onError nPlayNum: " << index;
+        return;
+    }
+    LOG(ERROR) << "ZyVodPlay[" << index << "] error: code=" << error.code << " subCode=" << error.subCode
+               << " message=" << error.message;
+    const QString sMessage = QString::fromStdString(error.message);
+    PostForSession(this, m_slot, m_slot.Session(), [this, error, sMessage] {
+        emit sig_MsgVodPlayError(0, error.code, error.subCode, sMessage);
+    });
+}
+
+void BL_MsgPlayControl::onPlayerStateChange(int state, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "invalid Msg Vod onPlayerStateChange nPlayNum = " << index;
+        return;
+    }
+    LOG(INFO) << "MsgZyVodPlay[" << index << "] state change to " << state;
+    const QString sIotId = currentIotId();
+    if (!sIotId.isEmpty())
+        emit sig_MsgVodPlayStatus(sIotId, state);
+}
+
+void BL_MsgPlayControl::onRenderedFirstFrame(int ms, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "onRenderedFirstFrame nPlayNum: " << index;
+        return;
+    }
+    LOG(INFO) << "ZyVodPlay[" << index << "]FirstFrame Time: " << ms << " ms";
+    if (IZyVodPlayer* player = m_slot.Player())
+        LOG(INFO) << "ZyVodFirstFrame Play: " << index << ", nVideoWidth: " << player->getVideoWidth()
+                  << ", nVideoHeight: " << player->getVideoHeight()
+                  << ", StatisticsInfo: " << player->getStatisticsInfo();
+    // Views live and die on the GUI thread: it is looked up there.
+    PostForSession(this, m_slot, m_slot.Session(), [this] {
+        if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0)) {
+            emit sig_MsgVodFirstFrameArrived(0);
+            view->ClearFrameFlag();
+        }
+    });
+}
+
+void BL_MsgPlayControl::onVideoSizeChanged(int width, int height, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "Vod onVideoSizeChanged nPlayNum: " << index;
+        return;
+    }
+    LOG(INFO) << "ZyVodPlay[" << index << "]VideoSize Changed to: w=" << width << " h=" << height;
+}
+
+void BL_MsgPlayControl::onVodCompletion(int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "invalid Msg Vod onVodCompletion nPlayNum: " << index;
+        return;
+    }
+    LOG(INFO) << "ZyVodPlay[" << index << "] onVodCompletion";
+    const QString sIotId = currentIotId();
+    if (sIotId.isEmpty())
+        return;
+    PostForSession(this, m_slot, m_slot.Session(), [this, sIotId] { emit sig_MsgVodCompletion(0, sIotId); });
+}
+
+void BL_MsgPlayControl::onVideoFrameUpdate(int width, int height, int64_t ms, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "Vod onVideoFrameUpdate nPlayNum: " << index;
+        return;
+    }
+    m_slot.MarkFrame();
+}
+
+void BL_MsgPlayControl::onAudioHeader(int bitsPerSample, int samplesPerSec, int channels, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "Vod onAudioHeader nPlayNum: " << index;
+        return;
+    }
+    m_slot.StartSound(bitsPerSample, samplesPerSec, channels);
+}
+
+bool BL_MsgPlayControl::onAudioData(const uint8_t* data, int length, int64_t ms, int index)
+{
+    if (index != 0) {
+        LOG(ERROR) << "Vod onAudioData nPlayNum: " << index;
+        return false;
+    }
+    return m_slot.WriteSound(data, length);
 }

@@ -1,7 +1,6 @@
 #include "BL_VodPlayControl.h"
 
 #include <map>
-#include <shared_mutex>
 #include <utility>
 
 #include <QJsonObject>
@@ -9,14 +8,20 @@
 
 #include <glog/logging.h>
 
+#include "CRenderYuv420p.h"
+#include "ConfigMgr.h"
 #include "DeviceClock.h"
 #include "EventMsgRecords.h"
 #include "IotModel.h"
+#include "LocalRecording.h"
+#include "OwnerLink.h"
 #include "ParvexMgr.h"
+#include "RenderViewMgr.h"
 #include "VodModel.h"
 #include "VodPlayRules.h"
 #include "parvex/IParvex.h"
 #include "zymedia/IZyVodPlayer.h"
+#include "zymedia/ZyTypes.h"
 
 namespace {
 
@@ -28,17 +33,14 @@ constexpr int kAllRecordTypes = 99;
 constexpr int kCodeSuccess = 200;
 // A gateway that keeps saying "more" is not followed further than this.
 constexpr int kMaxPages = 100;
+constexpr int kRenderTickMs = 30;
+constexpr int kRecordWatchMs = 1000;
 
 enum Source { kCloud = 0, kSD = 1 };
 
 std::string text(const QString& s)
 {
     return s.toStdString();
-}
-
-bool validPlayId(int nPlayId)
-{
-    return nPlayId >= 0 && nPlayId < 2;
 }
 
 // Names a record of a chain, so a page that repeats earlier ones is seen for what it is.
@@ -69,7 +71,9 @@ struct BL_VodPlayControl::MonthContext {
     quint64 nGeneration = 0;
 };
 
-struct BL_VodPlayControl::Link {
+struct BL_VodPlayControl::Link : OwnerLink<BL_VodPlayControl> {
+    using OwnerLink::OwnerLink;
+
     // The paging of one device's day from one source.
     struct Chain {
         quint64 nGeneration = 0;
@@ -93,11 +97,6 @@ struct BL_VodPlayControl::Link {
         bool bPlay = false;
     };
 
-    // Held for reading while a completion works with the controller, for writing by the
-    // destructor: the controller outlives every completion that started before it went.
-    std::shared_mutex ownerLock;
-    BL_VodPlayControl* owner = nullptr;
-
     // Guards the generations and the chains. A current page goes into VodModel under it and
     // a new day query renews the generation and clears its lists under it, so no page of an
     // older query lands after the clear.
@@ -108,20 +107,27 @@ struct BL_VodPlayControl::Link {
 
     quint64 startDay(Source source, const QStringList& ids);
     quint64 startMonth();
+    // The player set ends: what a query still has on its way, and its follow-ups, only log.
+    void retire();
     // The generation of a follow-up the chain is waiting for (then no longer), 0 for none.
     quint64 takeNextPage(Source source, const QString& sIotId, qint64 nBegin, qint64 nEnd, int nPlayId);
     bool takePlay(Source source, const QString& sIotId, int nPlayId);
 
-    void handleDayAnswer(Source source, const DayContext& ctx, const IotResponse& response);
-    void handleDayFailure(Source source, const DayContext& ctx, int nCode, const std::string& message);
-    void handleMonthAnswer(bool bCloud, const MonthContext& ctx, const IotResponse& response);
-    void handleMonthFailure(bool bCloud, const MonthContext& ctx, int nCode, const std::string& message);
+    // The owner is held by the caller.
+    void handleDayAnswer(BL_VodPlayControl& owner, Source source, const DayContext& ctx,
+                         const IotResponse& response);
+    void handleDayFailure(BL_VodPlayControl& owner, Source source, const DayContext& ctx, int nCode,
+                          const std::string& message);
+    void handleMonthAnswer(BL_VodPlayControl& owner, bool bCloud, const MonthContext& ctx,
+                           const IotResponse& response);
+    void handleMonthFailure(BL_VodPlayControl& owner, bool bCloud, const MonthContext& ctx, int nCode,
+                            const std::string& message);
 
 private:
     Chain* currentChainLocked(Source source, const DayContext& ctx);
     Step takeCloudPageLocked(Chain& chain, const DayContext& ctx, const CloudRecordPage_t& page);
     Step takeSDPageLocked(Chain& chain, const DayContext& ctx, const QVector<SDRecordInfo_t>& spans);
-    void emitStep(Source source, const DayContext& ctx, const Step& step);
+    void emitStep(BL_VodPlayControl& owner, Source source, const DayContext& ctx, const Step& step);
     bool monthIsCurrent(const MonthContext& ctx);
 };
 
@@ -148,6 +154,14 @@ quint64 BL_VodPlayControl::Link::startMonth()
 {
     std::lock_guard<std::mutex> lock(mutex);
     return ++nMonthGeneration;
+}
+
+void BL_VodPlayControl::Link::retire()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    ++nDayGeneration;
+    ++nMonthGeneration;
+    chains.clear();
 }
 
 quint64 BL_VodPlayControl::Link::takeNextPage(Source source, const QString& sIotId, qint64 nBegin,
@@ -186,15 +200,13 @@ BL_VodPlayControl::Link::Chain* BL_VodPlayControl::Link::currentChainLocked(Sour
 
 // ---- day answers ---------------------------------------------------------------------------
 
-void BL_VodPlayControl::Link::handleDayAnswer(Source source, const DayContext& ctx, const IotResponse& response)
+void BL_VodPlayControl::Link::handleDayAnswer(BL_VodPlayControl& owner, Source source, const DayContext& ctx,
+                                              const IotResponse& response)
 {
-    std::shared_lock<std::shared_mutex> owned(ownerLock);
-    if (owner == nullptr)
-        return;
     const char* query = source == kCloud ? "queryCloudRecord" : "querySDRecords";
     if (response.code != kCodeSuccess) {
         LOG(INFO) << query << " error, response code :" << response.code;
-        handleDayFailure(source, ctx, response.code, response.message);
+        handleDayFailure(owner, source, ctx, response.code, response.message);
         return;
     }
     const QByteArray data = QByteArray::fromStdString(response.data);
@@ -210,7 +222,7 @@ void BL_VodPlayControl::Link::handleDayAnswer(Source source, const DayContext& c
         }
         step = source == kCloud ? takeCloudPageLocked(*chain, ctx, page) : takeSDPageLocked(*chain, ctx, spans);
     }
-    emitStep(source, ctx, step);
+    emitStep(owner, source, ctx, step);
 }
 
 BL_VodPlayControl::Link::Step BL_VodPlayControl::Link::takeCloudPageLocked(Chain& chain, const DayContext& ctx,
@@ -326,32 +338,33 @@ BL_VodPlayControl::Link::Step BL_VodPlayControl::Link::takeSDPageLocked(Chain& c
     return step;
 }
 
-void BL_VodPlayControl::Link::emitStep(Source source, const DayContext& ctx, const Step& step)
+void BL_VodPlayControl::Link::emitStep(BL_VodPlayControl& owner, Source source, const DayContext& ctx,
+                                       const Step& step)
 {
     if (step.bVodEmpty)
-        emit owner->sig_VodEmpty(ctx.nPlayId, ctx.sIotId);
+        emit owner.sig_VodEmpty(ctx.nPlayId, ctx.sIotId);
     if (source == kCloud) {
         if (step.bContinue)
-            emit owner->sig_ContinueQueryCloudRecord(ctx.sIotId, step.nNextBegin, step.nNextEnd, ctx.bAutoPlay,
+            emit owner.sig_ContinueQueryCloudRecord(ctx.sIotId, step.nNextBegin, step.nNextEnd, ctx.bAutoPlay,
                                                      ctx.nPlayId);
         else if (step.bPlay)
-            emit owner->sig_playCloudRecord(ctx.nPlayId, ctx.sIotId);
+            emit owner.sig_playCloudRecord(ctx.nPlayId, ctx.sIotId);
         if (step.bRefresh)
-            emit owner->sig_RefreshCloudRecord(ctx.sIotId);
+            emit owner.sig_RefreshCloudRecord(ctx.sIotId);
         return;
     }
     if (step.bContinue)
-        emit owner->sig_ContinueQuerySDRecords(ctx.sIotId, step.nNextBegin, step.nNextEnd, false, ctx.nPlayId);
+        emit owner.sig_ContinueQuerySDRecords(ctx.sIotId, step.nNextBegin, step.nNextEnd, false, ctx.nPlayId);
     if (step.bRefresh)
-        emit owner->sig_RefreshSDRecords(ctx.sIotId);
+        emit owner.sig_RefreshSDRecords(ctx.sIotId);
     if (step.bPlay)
-        emit owner->sig_playSDRecord(ctx.nPlayId, ctx.sIotId);
+        emit owner.sig_playSDRecord(ctx.nPlayId, ctx.sIotId);
 }
 
 // A day query that was to play and fails before anything plays says so; otherwise the
 // window would wait for a list that never comes.
-void BL_VodPlayControl::Link::handleDayFailure(Source source, const DayContext& ctx, int nCode,
-                                               const std::string& message)
+void BL_VodPlayControl::Link::handleDayFailure(BL_VodPlayControl& owner, Source source, const DayContext& ctx,
+                                               int nCode, const std::string& message)
 {
     bool bCurrent = false;
     {
@@ -363,7 +376,7 @@ void BL_VodPlayControl::Link::handleDayFailure(Source source, const DayContext& 
         }
     }
     if (bCurrent && ctx.bAutoPlay)
-        emit owner->sig_VodPlayError(ctx.nPlayId, nCode, nCode, QString::fromStdString(message));
+        emit owner.sig_VodPlayError(ctx.nPlayId, nCode, nCode, QString::fromStdString(message));
 }
 
 // ---- month answers -------------------------------------------------------------------------
@@ -378,18 +391,16 @@ bool BL_VodPlayControl::Link::monthIsCurrent(const MonthContext& ctx)
     return false;
 }
 
-void BL_VodPlayControl::Link::handleMonthAnswer(bool bCloud, const MonthContext& ctx, const IotResponse& response)
+void BL_VodPlayControl::Link::handleMonthAnswer(BL_VodPlayControl& owner, bool bCloud, const MonthContext& ctx,
+                                                const IotResponse& response)
 {
-    std::shared_lock<std::shared_mutex> owned(ownerLock);
-    if (owner == nullptr)
-        return;
     if (response.code != kCodeSuccess) {
         if (bCloud)
             LOG(INFO) << "QueryCloudMonthRecord onResponse, response code :" << response.code;
         else
             LOG(INFO) << "QuerySDMonthRecord onResponse, code=" << response.code << " message=" << response.message;
         if (monthIsCurrent(ctx))
-            owner->reportMonthFailure(ctx.sIotId, response.code, response.message);
+            owner.reportMonthFailure(ctx.sIotId, response.code, response.message);
         return;
     }
     const QByteArray data = QByteArray::fromStdString(response.data);
@@ -398,34 +409,36 @@ void BL_VodPlayControl::Link::handleMonthAnswer(bool bCloud, const MonthContext&
     if (!monthIsCurrent(ctx))
         return;
     if (!bCloud) {
-        emit owner->sig_SDMonthRecord(ctx.sIotId, ctx.sMonth, ParseSDMonthFlags(data));
+        emit owner.sig_SDMonthRecord(ctx.sIotId, ctx.sMonth, ParseSDMonthFlags(data));
         return;
     }
     QString sFlags;
     if (ParseCloudMonthFlags(data, sFlags))
-        emit owner->sig_CloudMonthRecord(ctx.sIotId, ctx.sMonth, sFlags);
+        emit owner.sig_CloudMonthRecord(ctx.sIotId, ctx.sMonth, sFlags);
 }
 
-void BL_VodPlayControl::Link::handleMonthFailure(bool bCloud, const MonthContext& ctx, int nCode,
-                                                 const std::string& message)
+void BL_VodPlayControl::Link::handleMonthFailure(BL_VodPlayControl& owner, bool bCloud, const MonthContext& ctx,
+                                                 int nCode, const std::string& message)
 {
-    std::shared_lock<std::shared_mutex> owned(ownerLock);
-    if (owner == nullptr)
-        return;
     if (bCloud)
         LOG(INFO) << "QueryCloudMonthRecord onFailure code=" << nCode << " message=" << message;
     else
         LOG(INFO) << "QuerySDMonthRecord onFailure, code=" << nCode << " message=" << message;
     if (monthIsCurrent(ctx))
-        owner->reportMonthFailure(ctx.sIotId, nCode, message);
+        owner.reportMonthFailure(ctx.sIotId, nCode, message);
 }
 
 // ---- controller ----------------------------------------------------------------------------
 
-BL_VodPlayControl::BL_VodPlayControl(QObject* parent)
-    : QObject(parent), m_link(std::make_shared<Link>())
+BL_VodPlayControl::BL_VodPlayControl(QObject* parent) : BL_VodPlayControl(VodMediaSeams_t::Zymedia(), parent)
 {
-    m_link->owner = this;
+}
+
+BL_VodPlayControl::BL_VodPlayControl(const VodMediaSeams_t& seams, QObject* parent)
+    : QObject(parent), m_seams(seams), m_link(std::make_shared<Link>(this))
+{
+    connect(&m_renderTimer, &QTimer::timeout, this, &BL_VodPlayControl::onTimerRender);
+    connect(&m_recordTimer, &QTimer::timeout, this, &BL_VodPlayControl::onTimerRecordTimeout);
     connect(this, &BL_VodPlayControl::sig_ContinueQueryCloudRecord, this,
             &BL_VodPlayControl::slot_ContinueQueryCloudRecord, Qt::QueuedConnection);
     connect(this, &BL_VodPlayControl::sig_ContinueQuerySDRecords, this,
@@ -434,12 +447,14 @@ BL_VodPlayControl::BL_VodPlayControl(QObject* parent)
             Qt::QueuedConnection);
     connect(this, &BL_VodPlayControl::sig_playSDRecord, this, &BL_VodPlayControl::slot_playSDRecord,
             Qt::QueuedConnection);
+    connect(this, &BL_VodPlayControl::sig_AutoSeekToNextCloudRecord, this,
+            &BL_VodPlayControl::slot_AutoSeekToNextCloudRecord, Qt::QueuedConnection);
 }
 
 BL_VodPlayControl::~BL_VodPlayControl()
 {
-    std::unique_lock<std::shared_mutex> lock(m_link->ownerLock);
-    m_link->owner = nullptr;
+    m_link->leave();
+    DestroyVodPlayers();
 }
 
 QTimeZone BL_VodPlayControl::TimeZoneFromOffset(const QString& sOffset)
@@ -447,12 +462,17 @@ QTimeZone BL_VodPlayControl::TimeZoneFromOffset(const QString& sOffset)
     return ZoneFromOffsetText(sOffset);
 }
 
-QStringList BL_VodPlayControl::lensesToQuery(const QString& sIotId)
+bool BL_VodPlayControl::isTwoLens(const QString& sIotId)
 {
     IotModel* devices = IotModel::getInstance();
-    if (!devices->IsDualLensModelA(sIotId) && !devices->IsDualLensModelB(sIotId))
+    return devices->IsDualLensModelA(sIotId) || devices->IsDualLensModelB(sIotId);
+}
+
+QStringList BL_VodPlayControl::lensesToQuery(const QString& sIotId)
+{
+    if (!isTwoLens(sIotId))
         return {sIotId};
-    const QStringList lenses = devices->GetLensIotIds(sIotId);
+    const QStringList lenses = IotModel::getInstance()->GetLensIotIds(sIotId);
     return lenses.size() == 2 ? lenses : QStringList();
 }
 
@@ -589,12 +609,12 @@ void BL_VodPlayControl::postDayQuery(int nSource, const DayContext& ctx)
         [link, ctx, source](const IotRequest*, const IotException* failure) {
             LOG(INFO) << (source == kCloud ? "queryCloudRecord" : "querySDRecords") << " Failed code=" << failure->code
                       << " message=" << failure->message;
-            std::shared_lock<std::shared_mutex> owned(link->ownerLock);
-            if (link->owner != nullptr)
-                link->handleDayFailure(source, ctx, failure->code, failure->message);
+            if (auto owner = link->hold())
+                link->handleDayFailure(*owner, source, ctx, failure->code, failure->message);
         },
         [link, ctx, source](const IotRequest*, const IotResponse* response) {
-            link->handleDayAnswer(source, ctx, *response);
+            if (auto owner = link->hold())
+                link->handleDayAnswer(*owner, source, ctx, *response);
         });
 }
 
@@ -626,10 +646,12 @@ void BL_VodPlayControl::queryMonth(const QString& sIotId, const QString& sMonth,
     client->post(
         request,
         [link, ctx, bCloud](const IotRequest*, const IotException* failure) {
-            link->handleMonthFailure(bCloud, ctx, failure->code, failure->message);
+            if (auto owner = link->hold())
+                link->handleMonthFailure(*owner, bCloud, ctx, failure->code, failure->message);
         },
         [link, ctx, bCloud](const IotRequest*, const IotResponse* response) {
-            link->handleMonthAnswer(bCloud, ctx, *response);
+            if (auto owner = link->hold())
+                link->handleMonthAnswer(*owner, bCloud, ctx, *response);
         });
 }
 
@@ -659,29 +681,78 @@ void BL_VodPlayControl::slot_playSDRecord(int nPlayId, QString sIotId)
         setSDRecordDataSource(nPlayId, sIotId, spans.first().BeginTime, spans.last().EndTime, 0);
 }
 
+
+void BL_VodPlayControl::slot_AutoSeekToNextCloudRecord(int nPlayId, QString sIotId, QString sFileName,
+                                                       long seekToPositionInMs)
+{
+    if (!validPlayId(nPlayId))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Play_t& play = m_plays[nPlayId];
+        const bool bDue = play.bNextPending && play.sNextFileName == sFileName && play.sCloudIotId == sIotId;
+        play.bNextPending = false;
+        if (!bDue) {
+            LOG(INFO) << "AutoSeekToNextCloudRecord nPlayId: " << nPlayId << ", " << text(sFileName)
+                      << ": the play id has another source now, dropped";
+            return;
+        }
+    }
+    SetCloudRecordDataSource(nPlayId, sIotId, sFileName, int(seekToPositionInMs));
+}
+
+// ---- players -------------------------------------------------------------------------------
+
+void BL_VodPlayControl::InitVodPlayers()
+{
+    // A sign-in after another one: the earlier players and outputs go first.
+    DestroyVodPlayers();
+    for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId)
+        m_slots[nPlayId].Create(m_seams, this, this, nPlayId);
+    m_renderTimer.start(kRenderTickMs);
+}
+
+void BL_VodPlayControl::DestroyVodPlayers()
+{
+    m_link->retire();
+    for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId) {
+        // Its stop reports state 0, which ends and reports a running recording.
+        m_slots[nPlayId].Destroy(m_seams);
+        forgetSession(nPlayId);
+    }
+}
+
+void BL_VodPlayControl::slot_DestroyVodPlayers()
+{
+    DestroyVodPlayers();
+}
+
 void BL_VodPlayControl::StopVodPlayer(int nPlayId)
 {
     if (!validPlayId(nPlayId))
         return;
-    IZyVodPlayer* player = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        player = m_players[nPlayId];
-    }
-    if (player == nullptr)
-        return;
-    if (player->getState() != 0)
-        player->stop();
-    // Also after the player stopped itself: its old session is joined before anything new.
-    player->finishStop();
+    m_slots[nPlayId].Stop();
+    forgetSession(nPlayId);
+}
+
+void BL_VodPlayControl::forgetSession(int nPlayId)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_sdSeekOffsetMs[nPlayId] = 0;
+    Play_t& play = m_plays[nPlayId];
+    play.nSDSeekOffsetMs = 0;
+    play.seekQueue.clear();
+    play.bNextPending = false;
 }
 
 void BL_VodPlayControl::StopAllVodPlayers()
 {
     for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId)
         StopVodPlayer(nPlayId);
+}
+
+void BL_VodPlayControl::slot_StopVod(int nPlayId)
+{
+    StopVodPlayer(nPlayId);
 }
 
 void BL_VodPlayControl::SetCloudRecordDataSource(int nPlayId, const QString& sIotId, const QString& sFileName,
@@ -691,23 +762,27 @@ void BL_VodPlayControl::SetCloudRecordDataSource(int nPlayId, const QString& sIo
         return;
     LOG(INFO) << "SetCloudRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", sFileName: " << text(sFileName);
+    StopVodPlayer(nPlayId);
     const CloudRecordInfo_t record = VodModel::getInstance()->FindCloudRecord(sIotId, sFileName);
     const qint64 nBeginMs = EventMsgRules::UtcMs(record.beginTimeUTC);
     const qint64 nEndMs = EventMsgRules::UtcMs(record.endTimeUTC);
-    IZyVodPlayer* player = nullptr;
     {
         // Set before start: the first status and positions belong to this source.
         std::lock_guard<std::mutex> lock(m_mutex);
+        Play_t& play = m_plays[nPlayId];
         m_bCloud = true;
-        m_cloudSources[nPlayId] = {sIotId, sFileName};
-        m_sourceBeginMs[nPlayId] = nBeginMs;
-        m_sourceEndMs[nPlayId] = nEndMs;
-        player = m_players[nPlayId];
+        play.sCloudIotId = sIotId;
+        play.sCloudFileName = sFileName;
+        play.nSourceBeginMs = nBeginMs;
+        play.nSourceEndMs = nEndMs;
     }
     LOG(INFO) << "SetCloudRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", sFileName: " << text(sFileName) << ", beginTimeMs:" << nBeginMs << ", EndTimeMs:" << nEndMs;
+    IZyVodPlayer* player = m_slots[nPlayId].Player();
     if (player == nullptr)
         return;
+    if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetPlaybackView(nPlayId))
+        view->SetVodPlayer(m_slots[nPlayId].PlayerEntry());
     player->setCloudSource(sIotId.toUtf8().constData(), sFileName.toUtf8().constData(), nStartMs);
     player->start();
 }
@@ -720,20 +795,498 @@ void BL_VodPlayControl::setSDRecordDataSource(int nPlayId, const QString& sIotId
     LOG(INFO) << "setSDRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", nBeginTimeStampSec: " << nBeginSec << ", nEndTimeStampSec: " << nEndSec
               << ", nOffsetSec: " << nOffsetSec;
-    IZyVodPlayer* player = nullptr;
+    StopVodPlayer(nPlayId);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        Play_t& play = m_plays[nPlayId];
         m_bCloud = false;
-        m_sdSources[nPlayId] = sIotId;
-        m_sourceBeginMs[nPlayId] = nBeginSec * 1000;
-        m_sourceEndMs[nPlayId] = nEndSec * 1000;
-        player = m_players[nPlayId];
+        play.sSDIotId = sIotId;
+        play.nSourceBeginMs = nBeginSec * 1000;
+        play.nSourceEndMs = nEndSec * 1000;
     }
+    IZyVodPlayer* player = m_slots[nPlayId].Player();
     if (player == nullptr)
         return;
+    if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetPlaybackView(nPlayId))
+        view->SetVodPlayer(m_slots[nPlayId].PlayerEntry());
     player->setSDSource(sIotId.toUtf8().constData(), uint32_t(nBeginSec), uint32_t(nEndSec),
                         int(nOffsetSec * 1000), kAllRecordTypes);
     const int nCode = player->start();
     LOG(INFO) << "setSDRecordDataSource nPlayId: " << nPlayId << ", sIotId: " << text(sIotId)
               << ", playerCode: " << nCode;
+}
+
+QString BL_VodPlayControl::currentIotId(int nPlayId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bCloud ? m_plays[nPlayId].sCloudIotId : m_plays[nPlayId].sSDIotId;
+}
+
+int BL_VodPlayControl::playerState(int nPlayId) const
+{
+    IZyVodPlayer* player = m_slots[nPlayId].Player();
+    return player ? player->getState() : kZyStateIdle;
+}
+
+QString BL_VodPlayControl::sdPropertyId(const QString& sIotId)
+{
+    IotModel* devices = IotModel::getInstance();
+    const QString sParent = devices->GetDeviceInfo(sIotId).sParentIotId;
+    return isTwoLens(sIotId) && !sParent.isEmpty() ? sParent : sIotId;
+}
+
+// ---- player callbacks ----------------------------------------------------------------------
+
+void BL_VodPlayControl::onError(ZyPlayerError error, int index)
+{
+    LOG(ERROR) << "ZyVodPlay[" << index << "] error: code=" << error.code << " subCode=" << error.subCode
+               << " message=" << error.message;
+    if (!validPlayId(index)) {
+        LOG(ERROR) << "invalid Vod onError nPlayNum: " << index;
+        return;
+    }
+    const QString sMessage = QString::fromStdString(error.message);
+    PostForSession(this, m_slots[index], m_slots[index].Session(), [this, index, error, sMessage] {
+        emit sig_VodPlayError(index, error.code, error.subCode, sMessage);
+    });
+}
+
+void BL_VodPlayControl::onPlayerStateChange(int state, int index)
+{
+    LOG(INFO) << "ZyVodPlay[" << index << "] state change to " << state;
+    if (!validPlayId(index)) {
+        LOG(ERROR) << "invalid Vod onPlayerStateChange nPlayNum = " << index;
+        return;
+    }
+    QString sIotId;
+    int nQueued = 0;
+    qint64 nSeekTo = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Play_t& play = m_plays[index];
+        sIotId = m_bCloud ? play.sCloudIotId : play.sSDIotId;
+        nQueued = play.seekQueue.size();
+        if (state == kZyStatePlaying && nQueued > 0) {
+            // Only the last seek asked for while buffering is done.
+            nSeekTo = play.seekQueue.last();
+            play.seekQueue.clear();
+        }
+    }
+    if (!sIotId.isEmpty())
+        emit sig_VodPlayStatus(sIotId, state);
+    if (state == kZyStateIdle || state == kZyStateEnded) {
+        StopVodRecordOnEnd(index);
+    } else if (state == kZyStateBuffering) {
+        LOG(INFO) << "playId:" << index << " size:" << nQueued << " state change to buffering.";
+    } else if (state == kZyStatePlaying && nQueued > 0) {
+        LOG(INFO) << "playId:" << index << " size:" << nQueued << " SeekList have data, seek to last action.";
+        // On the GUI thread, where every other start and stop of the player happens; a stop
+        // or a new source before it gets there drops it.
+        PostForSession(this, m_slots[index], m_slots[index].Session(),
+                       [this, index, nSeekTo] { slot_VodSeekTo(index, nSeekTo); });
+    } else if (state == kZyStatePlaying) {
+        LOG(INFO) << "playId:" << index << " size:" << 0 << " SeekList empty.";
+    }
+}
+
+void BL_VodPlayControl::onRenderedFirstFrame(int ms, int index)
+{
+    LOG(INFO) << "ZyVodPlay[" << index << "]FirstFrame Time: " << ms << " ms";
+    if (!validPlayId(index)) {
+        LOG(ERROR) << "Vod onRenderedFirstFrame nPlayNum: " << index;
+        return;
+    }
+    if (IZyVodPlayer* player = m_slots[index].Player())
+        LOG(INFO) << "ZyVodFirstFrame Play: " << index << ", nVideoWidth: " << player->getVideoWidth()
+                  << ", nVideoHeight: " << player->getVideoHeight()
+                  << ", StatisticsInfo: " << player->getStatisticsInfo();
+    // Views live and die on the GUI thread: they are looked up there.
+    PostForSession(this, m_slots[index], m_slots[index].Session(), [this, index] {
+        if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetPlaybackView(index)) {
+            emit sig_VodFirstFrameArrived(index);
+            view->ClearFrameFlag();
+        }
+    });
+}
+
+void BL_VodPlayControl::onVideoSizeChanged(int width, int height, int index)
+{
+    LOG(INFO) << "ZyVodPlay[" << index << "]VideoSize Changed to: w=" << width << " h=" << height;
+}
+
+void BL_VodPlayControl::onVodCompletion(int index)
+{
+    LOG(INFO) << "ZyVodPlay[" << index << "] onVodCompletion";
+    if (!validPlayId(index)) {
+        LOG(ERROR) << "invalid Vod onVodCompletion nPlayNum: " << index;
+        return;
+    }
+    bool bCloud;
+    QString sIotId;
+    QString sFileName;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Play_t& play = m_plays[index];
+        bCloud = m_bCloud;
+        sIotId = bCloud ? play.sCloudIotId : play.sSDIotId;
+        sFileName = play.sCloudFileName;
+    }
+    QString sNext;
+    if (bCloud && VodModel::getInstance()->FindNextCloudRecord(sIotId, sFileName, sNext)) {
+        {
+            // A stop waits for this callback, so it finds the hand-over noted and drops it.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_plays[index].bNextPending = true;
+            m_plays[index].sNextFileName = sNext;
+        }
+        LOG(INFO) << "ZyVodPlay[" << index << "] autoSeekTo " << text(sNext);
+        emit sig_AutoSeekToNextCloudRecord(index, sIotId, sNext, 0);
+        return;
+    }
+    PostForSession(this, m_slots[index], m_slots[index].Session(),
+                   [this, sIotId] { emit sig_VodPlayCompletion(sIotId); });
+}
+
+void BL_VodPlayControl::onVideoFrameUpdate(int width, int height, int64_t ms, int index)
+{
+    if (!validPlayId(index)) {
+        LOG(ERROR) << "Vod onVideoFrameUpdate nPlayNum: " << index;
+        return;
+    }
+    IZyVodPlayer* player = m_slots[index].Player();
+    if (player == nullptr)
+        return;
+    if (player->getState() == kZyStateBuffering) {
+        LOG(INFO) << "Vod [" << index << "] onVideoFrameUpdate PlayerState Buffering, Not update timestamp.";
+        return;
+    }
+    m_slots[index].MarkFrame();
+    bool bCloud;
+    qint64 nBeginMs;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bCloud = m_bCloud;
+        nBeginMs = m_plays[index].nSourceBeginMs;
+    }
+    if (bCloud)
+        emit sig_CurVodPosition(index, nBeginMs + ms);
+    else
+        emitSDPosition(index, ms);
+}
+
+void BL_VodPlayControl::emitSDPosition(int nPlayId, int64_t nFrameMs)
+{
+    QString sIotId;
+    qint64 nBeginMs;
+    qint64 nEndMs;
+    qint64 nSeekOffsetMs;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Play_t& play = m_plays[nPlayId];
+        sIotId = play.sSDIotId;
+        nBeginMs = play.nSourceBeginMs;
+        nEndMs = play.nSourceEndMs;
+        nSeekOffsetMs = play.nSDSeekOffsetMs;
+    }
+    IotModel* devices = IotModel::getInstance();
+    const QString sParent = devices->GetDeviceInfo(sIotId).sParentIotId;
+    const bool bTwoLens = isTwoLens(sIotId);
+    const bool bRecorderChannel = !sParent.isEmpty() && !bTwoLens;
+    // A lens reports its end as its camera's.
+    const QString sReportId = bTwoLens && !sParent.isEmpty() ? sParent : sIotId;
+    const int nVersion = devices->GetPropertyById(sdPropertyId(sIotId)).nSDPlayBackVersion;
+    const qint64 nPositionMs = SDPositionMs(nBeginMs, nFrameMs, nSeekOffsetMs, bRecorderChannel, nVersion);
+    if (nPositionMs <= nEndMs) {
+        emit sig_CurVodPosition(nPlayId, nPositionMs);
+        return;
+    }
+    LOG(WARNING) << "CurTimeMs[" << nPositionMs << "] over EndTimeMs[" << nEndMs << "].";
+    StopVodPlayer(nPlayId);
+    PostForSession(this, m_slots[nPlayId], m_slots[nPlayId].Session(),
+                   [this, sReportId] { emit sig_VodPlayCompletion(sReportId); });
+}
+
+void BL_VodPlayControl::onAudioHeader(int bitsPerSample, int samplesPerSec, int channels, int index)
+{
+    if (!validPlayId(index)) {
+        LOG(ERROR) << "Vod onAudioHeader nPlayNum: " << index;
+        return;
+    }
+    m_slots[index].StartSound(bitsPerSample, samplesPerSec, channels);
+}
+
+bool BL_VodPlayControl::onAudioData(const uint8_t* data, int length, int64_t ms, int index)
+{
+    if (validPlayId(index))
+        m_slots[index].WriteSound(data, length);
+    return true;
+}
+
+void BL_VodPlayControl::onTimerRender()
+{
+    RenderViewMgr* views = RenderViewMgr::getInstance();
+    for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId) {
+        CRenderYuv420p* view = views->GetPlaybackView(nPlayId);
+        if (view && m_slots[nPlayId].TakeFrame())
+            view->RequestRepaint();
+    }
+}
+
+// ---- seek, speed, pause, sound -------------------------------------------------------------
+
+void BL_VodPlayControl::slot_VodSeekTo(int nPlayId, qlonglong timeStampSec)
+{
+    if (!validPlayId(nPlayId) || m_slots[nPlayId].Player() == nullptr)
+        return;
+    const int nState = playerState(nPlayId);
+    if (nState == kZyStateIdle) {
+        LOG(ERROR) << "Not Choose divice to play, please check the seek code.";
+        return;
+    }
+    if (nState == kZyStateBuffering) {
+        int nQueued;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_plays[nPlayId].seekQueue.push_back(timeStampSec);
+            nQueued = m_plays[nPlayId].seekQueue.size();
+        }
+        LOG(INFO) << "nPlayId:" << nPlayId << " state:" << nState << " size:" << nQueued
+                  << " buffering, seek action join the queue.";
+        return;
+    }
+    if (nState == kZyStateEnded) {
+        LOG(INFO) << "nPlayId:" << nPlayId << " state:" << nState << " ended, seek by setSDRecordDataSource";
+        restartAt(nPlayId, timeStampSec);
+        return;
+    }
+    bool bCloud;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bCloud = m_bCloud;
+    }
+    if (bCloud)
+        restartAt(nPlayId, timeStampSec);
+    else
+        seekInSDStream(nPlayId, timeStampSec);
+}
+
+void BL_VodPlayControl::restartAt(int nPlayId, qint64 nTimeSec)
+{
+    bool bCloud;
+    QString sCloudIotId;
+    QString sSDIotId;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bCloud = m_bCloud;
+        sCloudIotId = m_plays[nPlayId].sCloudIotId;
+        sSDIotId = m_plays[nPlayId].sSDIotId;
+    }
+    if (!bCloud) {
+        // To the end of the device's day, as the day itself is played.
+        setSDRecordDataSource(nPlayId, sSDIotId, nTimeSec, DeviceDayEnd(nTimeSec, DeviceClockOf(sSDIotId)), 0);
+        return;
+    }
+    QString sFileName;
+    qint64 nOffsetSec = 0;
+    // After the last recording: nothing, the player keeps its state.
+    if (!VodModel::getInstance()->FindCloudRecordAtTime(sCloudIotId, nTimeSec, sFileName, nOffsetSec))
+        return;
+    LOG(INFO) << "ZyVodPlay[" << nPlayId << "] seek to " << text(sFileName) << ", offsetSec: " << nOffsetSec;
+    SetCloudRecordDataSource(nPlayId, sCloudIotId, sFileName, int(nOffsetSec * 1000));
+}
+
+void BL_VodPlayControl::seekInSDStream(int nPlayId, qint64 nTimeSec)
+{
+    QString sIotId;
+    qint64 nBeginMs;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sIotId = m_plays[nPlayId].sSDIotId;
+        nBeginMs = m_plays[nPlayId].nSourceBeginMs;
+    }
+    IotModel* devices = IotModel::getInstance();
+    QString sPropertyId = sIotId;
+    const QString sParent = devices->GetDeviceInfo(sIotId).sParentIotId;
+    if (!sParent.isEmpty()) {
+        LOG(INFO) << "Vod ParentIotId: " << text(sParent);
+        if (!isTwoLens(sIotId)) {
+            // A recorder's channel cannot seek in its stream.
+            LOG(INFO) << "Vod IotId: " << text(sIotId) << " is NVR's SubDev";
+            restartAt(nPlayId, nTimeSec);
+            return;
+        }
+        LOG(INFO) << "Vod IotId: " << text(sIotId) << " is Korva";
+        sPropertyId = sParent;
+    }
+    const Iot_DeviceProperty property = devices->GetPropertyById(sPropertyId);
+    if (property.nSDSeek != 1) {
+        restartAt(nPlayId, nTimeSec);
+        return;
+    }
+    const qint64 nOffsetMs = qMax<qint64>(0, nTimeSec * 1000 - nBeginMs);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_plays[nPlayId].nSDSeekOffsetMs = nOffsetMs;
+    }
+    const SDSeekArgument_t argument =
+        SDSeekArgument(nOffsetMs, property.nSDSeekPlayUseMS, property.nSDPlayBackVersion);
+    if (IZyVodPlayer* player = m_slots[nPlayId].Player())
+        player->seekTo(argument.nPosition);
+    LOG(INFO) << (argument.bMilliseconds ? "Vod SD SeekTo(MS): " : "Vod SD SeekTo(S): ") << nOffsetMs;
+}
+
+void BL_VodPlayControl::slot_VodSetSpeed(int nPlayId, float speed)
+{
+    LOG(INFO) << "slot_VodSetSpeed nPlayId = " << nPlayId << " speed = " << speed;
+    if (!validPlayId(nPlayId) || playerState(nPlayId) != kZyStatePlaying)
+        return;
+    bool bCloud;
+    QString sSDIotId;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bCloud = m_bCloud;
+        sSDIotId = m_plays[nPlayId].sSDIotId;
+    }
+    if (!bCloud && IotModel::getInstance()->GetPropertyById(sdPropertyId(sSDIotId)).nSupportSpeedPlayBack != 1) {
+        LOG(INFO) << "Not SupportSpeedPlayBack";
+        return;
+    }
+    m_slots[nPlayId].Player()->setSpeed(speed);
+}
+
+void BL_VodPlayControl::slot_VodPause(int nPlayId, bool pause)
+{
+    if (!validPlayId(nPlayId))
+        return;
+    IZyVodPlayer* player = m_slots[nPlayId].Player();
+    if (player == nullptr)
+        return;
+    if (pause)
+        player->pause();
+    else
+        player->resume();
+}
+
+void BL_VodPlayControl::slot_VodMute(int nPlayId, bool mute)
+{
+    if (validPlayId(nPlayId))
+        m_slots[nPlayId].SetMuted(mute);
+}
+
+// ---- snapshots, local recordings, events ---------------------------------------------------
+
+void BL_VodPlayControl::slot_VodSnapShot(int nPlayId)
+{
+    if (!validPlayId(nPlayId) || playerState(nPlayId) != kZyStatePlaying)
+        return;
+    const QString sIotId = currentIotId(nPlayId);
+    const QString sPath = ConfigMgr::getInstance()->MakeSnapshotFilePath(sIotId);
+    const int nCode = m_slots[nPlayId].Player()->snapshot(sPath.toUtf8().constData(), 0);
+    emit sig_VodSnapShotStatus(sIotId, nCode, sPath);
+}
+
+void BL_VodPlayControl::slot_VodRecorder(int nPlayId, bool record)
+{
+    if (!validPlayId(nPlayId))
+        return;
+    if (!m_recordTimer.isActive())
+        m_recordTimer.start(kRecordWatchMs);
+    if (!record) {
+        finishRecording(nPlayId, false);
+        return;
+    }
+    const QString sIotId = currentIotId(nPlayId);
+    if (playerState(nPlayId) != kZyStatePlaying || sIotId.isEmpty()) {
+        // The tool bar shows "recording" from its click on: it must hear that nothing is.
+        emit sig_VodRecordStatus(sIotId, kZyNotPlaying, QString(), 0);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_plays[nPlayId].bRecording)
+            return;
+    }
+    const QString sPath = ConfigMgr::getInstance()->MakeRecordFilePath(sIotId);
+    const int nCode = LocalRecording::Begin(LocalRecording::Of(m_slots[nPlayId].Player()), sPath);
+    LOG(INFO) << "Vod Record Start, code = " << nCode << ", " << text(sPath);
+    if (nCode != 0) {
+        emit sig_VodRecordStatus(sIotId, nCode, QString(), 0);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Play_t& play = m_plays[nPlayId];
+    play.bRecording = true;
+    play.sRecordFile = sPath;
+    play.nRecordStartMs = m_seams.monotonicMs();
+}
+
+void BL_VodPlayControl::StopVodRecordOnEnd(int nPlayId)
+{
+    if (validPlayId(nPlayId))
+        finishRecording(nPlayId, false);
+}
+
+void BL_VodPlayControl::onTimerRecordTimeout()
+{
+    const qint64 nNowMs = m_seams.monotonicMs();
+    for (int nPlayId = 0; nPlayId < kPlayers; ++nPlayId) {
+        bool bDue;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const Play_t& play = m_plays[nPlayId];
+            bDue = play.bRecording && nNowMs - play.nRecordStartMs >= LocalRecording::kLongestMs;
+        }
+        if (bDue)
+            finishRecording(nPlayId, true);
+    }
+}
+
+void BL_VodPlayControl::finishRecording(int nPlayId, bool bTimeout)
+{
+    IZyVodPlayer* player = m_slots[nPlayId].Player();
+    QString sIotId;
+    QString sFile;
+    qint64 nStartMs;
+    {
+        // Tested and cleared in one step: whichever thread gets here first reports it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Play_t& play = m_plays[nPlayId];
+        if (!play.bRecording || player == nullptr)
+            return;
+        play.bRecording = false;
+        sIotId = m_bCloud ? play.sCloudIotId : play.sSDIotId;
+        sFile = play.sRecordFile;
+        nStartMs = play.nRecordStartMs;
+    }
+    const LocalRecording::Outcome_t outcome =
+        LocalRecording::End(LocalRecording::Of(player), sFile, m_seams.monotonicMs() - nStartMs, !bTimeout);
+    if (bTimeout) {
+        LOG(INFO) << "Record Timeout, auto stop, code=  " << outcome.nStopResult << ", " << text(sFile);
+    } else {
+        LOG(INFO) << "Vod Record Stop, code = " << outcome.nStopResult << ", " << text(sFile);
+        if (outcome.bRemovedShort)
+            LOG(INFO) << "Vod Record too short, Removed.";
+    }
+    emit sig_VodRecordStatus(sIotId, outcome.nStatus, outcome.sFile, outcome.nDuration);
+}
+
+void BL_VodPlayControl::slot_VodEventMsg(int nPlayId, QString sCurIotId, qlonglong timeStampSec)
+{
+    if (!validPlayId(nPlayId))
+        return;
+    StopVodPlayer(nPlayId);
+    IotModel* devices = IotModel::getInstance();
+    const bool bRecorderChannel = !devices->GetDeviceInfo(sCurIotId).sParentIotId.isEmpty() && !isTwoLens(sCurIotId);
+    if (bRecorderChannel || devices->GetPropertyById(sdPropertyId(sCurIotId)).nStorageStatus == 1) {
+        setSDRecordDataSource(nPlayId, sCurIotId, timeStampSec,
+                              DeviceDayEnd(timeStampSec, DeviceClockOf(sCurIotId)), 0);
+        return;
+    }
+    QString sFileName;
+    qint64 nOffsetSec = 0;
+    // After every cloud recording the player stays stopped.
+    if (!VodModel::getInstance()->FindCloudRecordAtTime(sCurIotId, timeStampSec, sFileName, nOffsetSec))
+        return;
+    LOG(INFO) << "ZyVodPlay[" << nPlayId << "] Vod EventMsg " << text(sFileName) << ", offsetSec: " << nOffsetSec;
+    SetCloudRecordDataSource(nPlayId, sCurIotId, sFileName, int(nOffsetSec * 1000));
 }

@@ -103,6 +103,18 @@ void NetworkHandler::startRequest(int method, const QUrl& url, const QString& to
     timer->start(timeoutMs);
 }
 
+void NetworkHandler::abortAll()
+{
+    // An abort delivers at once through the reply's own signals, which take the request
+    // out of the table, so walk a copy of the ids.
+    const QList<long> ids = m_pending.keys();
+    for (long id : ids) {
+        const auto pending = m_pending.constFind(id);
+        if (pending != m_pending.constEnd() && pending->reply)
+            pending->reply->abort();
+    }
+}
+
 bool NetworkHandler::take(long requestId, QNetworkReply** reply)
 {
     const auto pending = m_pending.find(requestId);

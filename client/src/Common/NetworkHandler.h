@@ -38,6 +38,10 @@ public:
     void startRequest(int method, const QUrl& url, const QString& token, const QString& pcv,
                       const QByteArray& body, int timeoutMs, Completion callback);
 
+    // Ends every request not yet delivered: each completes as failed, once. Requests the
+    // network manager still holds back (it sends a few per host at a time) never go out.
+    void abortAll();
+
 public slots:
     // Delivers a finished (or aborted) reply to the completion and forgets the request.
     void handleResponse(QNetworkReply* reply, long requestId, std::function<void(QByteArray, bool)> callback);

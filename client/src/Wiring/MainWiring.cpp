@@ -29,6 +29,8 @@ void WireMainWindow(WireTable& wiring, const Composition& c)
     OMBREL_WIRE(wiring, c.mainDlg, &UI_MainDlg::sig_RebootDevice, c.deviceManage, &BL_DeviceManage::slot_RebootDevice,
                 kAuto);
     OMBREL_WIRE(wiring, c.mainDlg, &UI_MainDlg::sig_ReqIotPro, c.iotManage, &BL_IotManage::slot_ReqIotPro, kAuto);
+    OMBREL_WIRE(wiring, c.deviceManage, &BL_DeviceManage::sig_RebootFailed, c.mainDlg, &UI_MainDlg::slot_RebootFailed,
+                kQueued);
     // Through the root, which takes a forced logout only while signed in.
     OMBREL_WIRE(wiring, c.login, &BL_Login::sig_ForceLogout, c.root, &WindowManage::onForceLogout, kAuto);
     OMBREL_WIRE(wiring, c.mainDlg, &UI_MainDlg::sig_JudgeToken, c.login, &BL_Login::slot_JudgeToken, kAuto);

@@ -395,6 +395,8 @@ void UI_MainDlg::slot_UpdateIotStatus(QString sIotId, int nStatus, qlonglong nTi
         m_pLive->setUpdateIotStatus(sIotId, nStatus, nTime);
     else if (m_nDisplayStyle == DISPLAY_PLAYBACK)
         m_pPlayback->setUpdateIotStatus(sIotId, nStatus, nTime);
+    else if (m_nDisplayStyle == DISPLAY_DEVICE_MANAGE)
+        m_pDeviceManage->setUpdateIotStatus(sIotId, nStatus);
 }
 
 void UI_MainDlg::slot_IotPermissionChanged(QString sIotId)

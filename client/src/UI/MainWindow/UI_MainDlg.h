@@ -172,6 +172,7 @@ public slots:
     void slot_MsgVodPlayError(int nPlayId, int code, int subCode, QString message);
     void slot_MsgVodFirstFrameArrived(int nPlayId);
     void slot_MsgVodCompletion(int nPlayId, QString sIotId);
+    void slot_RebootFailed(QString sIotId);
     void slot_ShowHeadPortrait(QString photopath);
     // Window roads.
     void slot_Logout();

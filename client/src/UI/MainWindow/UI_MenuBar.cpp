@@ -82,6 +82,7 @@ UI_MenuBar::UI_MenuBar(QWidget* parent)
 
 UI_MenuBar::~UI_MenuBar()
 {
+    tearDownUserInfoWindow();
     delete ui;
 }
 
@@ -166,6 +167,7 @@ void UI_MenuBar::ResetUserInfo()
 {
     SetRoundAvatar(IMG_LOGIN_DEFAULT_USER);
     ui->pushButton_UserInfo->setText(QStringLiteral("user"));
+    resetUserInfoWindow();
 }
 
 QString UI_MenuBar::loadablePicture(const QString& path)

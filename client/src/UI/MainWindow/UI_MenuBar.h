@@ -39,7 +39,8 @@ public:
 
     // The page's button selected (0 live .. 3 device management), the others normal.
     void SetPageButtonStyle(int page);
-    // Default picture and "user" (logout and close).
+    // Default picture and "user" (logout and close); the user-information window hides and
+    // forgets the account.
     void ResetUserInfo();
     // Avatar from the saved user picture, nickname or masked account.
     void SetUserInfo(AccountInfo_t info);
@@ -86,9 +87,11 @@ private:
 
     // The user-information window's share of the bar (UI_MenuBarUserInfo.cpp).
     void setUpUserInfoWindow();
+    void tearDownUserInfoWindow();
     void onUserInfoButton();
     void showUserInfoPortrait(const QString& path);
     void showUserInfoRecord(const AccountInfo_t& info);
+    void resetUserInfoWindow();
 
     Ui::UI_MenuBar* ui = nullptr;
     QPixmap m_pixBackground;

@@ -23,8 +23,10 @@ Other roles add verified paths with api(cloud, path, fn). Control endpoints for 
     POST /control/account/expire_code {"account"}  makes that code older than 5 minutes
     POST /control/account/token {"token", "state": "expired"|"elsewhere"|"cancelled"}
     GET  /control/account/rejections          requests refused for a header or signature fault
-    GET  /control/account/state?account=MAIN  the stored record and tokens of an account, and
-                                              the SHA-256 of its stored picture ("avatar_sha256")
+    GET  /control/account/state?account=MAIN  the stored record and tokens of an account, the
+                                              code a request with each token meets now
+                                              ("token_answers": 0 live, 20, 39, 88), and the
+                                              SHA-256 of its stored picture ("avatar_sha256")
 """
 
 import base64
@@ -590,6 +592,7 @@ def _control(cloud):
             stored = srv.avatars.get(urllib.parse.urlparse(acc.get("avatar_url", "")).path)
             return json_response({"record": {k: acc[k] for k in _RECORD_KEYS if k in acc},
                                   "tokens": tokens,
+                                  "token_answers": {t: srv.account_of_token(t)[1] for t in tokens},
                                   "avatar_sha256": hashlib.sha256(stored).hexdigest() if stored else None})
 
     cloud.control("/control/account/code", code)

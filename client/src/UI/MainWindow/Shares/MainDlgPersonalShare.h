@@ -4,8 +4,6 @@
 // button, its connections to the window, and what the window's algorithms do with it.
 // GUI thread.
 
-#include <QPoint>
-
 class UI_MainDlg;
 class UI_MenuBar;
 class UI_PersonalCenter;
@@ -13,12 +11,19 @@ class WireTable;
 
 class MainDlgPersonalShare final {
 public:
+    // Where the popup's top-left corner goes, from the menu button's top-left corner.
+    static constexpr int kPopupOffsetX = -51;
+    static constexpr int kPopupOffsetY = 40;
+
     MainDlgPersonalShare(UI_MainDlg* pWindow, UI_MenuBar* pMenuBar);
+    // Frees the popup, a top-level window without parent.
+    ~MainDlgPersonalShare();
     MainDlgPersonalShare(const MainDlgPersonalShare&) = delete;
     MainDlgPersonalShare& operator=(const MainDlgPersonalShare&) = delete;
 
     bool isBuilt() const;
-    // The menu button, the language and auto-pause signals and the popup's logout.
+    // The menu button, the language and auto-pause signals, the popup's logout and its
+    // required-upgrade exit, which leaves by the window's exit road.
     void connectPopup(WireTable& wiring);
     // Shows the popup below the menu button, or hides it when it is shown.
     void Toggle();
@@ -27,5 +32,5 @@ public:
 private:
     UI_MainDlg* const m_pWindow;
     UI_MenuBar* const m_pMenuBar;
-    UI_PersonalCenter* m_pPersonalCenter = nullptr;
+    UI_PersonalCenter* const m_pPersonalCenter;
 };
