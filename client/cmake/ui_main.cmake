@@ -35,5 +35,6 @@ target_link_libraries(ombrel_ui_main
     ombrel_ui_devicemanage
     ombrel_ui_live
     ombrel_ui_message
+    ombrel_ui_playback
   PRIVATE ombrel_osapi PkgConfig::GLOG)
 list(APPEND OMBREL_CLIENT_LIBS ombrel_ui_main)

@@ -19,7 +19,7 @@ QStringList builtClasses()
         "WindowManage", "QTimer", "UI_MainDlg", "UI_MenuBar", "UI_ForceLogout", "UI_NetworkTips", "UI_Equipment",
         "BL_Login", "BL_IotManage", "MelcastMgr", "BL_NetworkMonitor", "BL_EventMsg", "BL_DeviceManage",
         "BL_ConfigInfo", "ITavrinManage", "UI_MainLogin", "BL_LivePlayControl", "UI_PersonalCenter",
-        "UI_MsgStackWidget", "UI_DeviceManageStackWidget",
+        "UI_MsgStackWidget", "UI_DeviceManageStackWidget", "UI_PlaybackStackWidget",
         "BL_VodPlayControl", "BL_MsgPlayControl",
         "UI_LiveStackWidget",
     };

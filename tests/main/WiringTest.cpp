@@ -20,6 +20,7 @@
 #include "QtWait.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Message/UI_MsgStackWidget.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
 #include "UI/MainWindow/PersonalCenter/UI_PersonalCenter.h"
 #include "UI/MainWindow/DisplayWidget/DeviceManage/UI_DeviceManageStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
@@ -186,6 +187,11 @@ UI_LiveStackWidget* live(QObject* sender)
     return qobject_cast<UI_LiveStackWidget*>(sender);
 }
 
+UI_PlaybackStackWidget* playback(QObject* sender)
+{
+    return qobject_cast<UI_PlaybackStackWidget*>(sender);
+}
+
 // One row per page-side row of the built classes; a page that joins adds its own.
 std::vector<DrivenRow> drivenRows()
 {
@@ -287,6 +293,33 @@ std::vector<DrivenRow> drivenRows()
          [](QObject* s) { emit messages(s)->sig_MsgVodPause(0, true); }, {"sig_MsgVodPause"}, {0, true}},
         {"UI_MsgStackWidget::sig_MsgVodStop", "UI_MainDlg::sig_MsgVodStop",
          [](QObject* s) { emit messages(s)->sig_MsgVodStop(0); }, {"sig_MsgVodStop"}, {0}},
+        {"UI_PlaybackStackWidget::sig_QueryMonthRecord", "UI_MainDlg::OnQueryMonthRecord",
+         [](QObject* s) { emit playback(s)->sig_QueryMonthRecord("cam01", "202612", false); },
+         {"sig_QuerySDMonthRecord"}, {QString("cam01"), QString("202612")}},
+        {"UI_PlaybackStackWidget::sig_PlayVod", "UI_MainDlg::OnPlayVod",
+         [](QObject* s) { emit playback(s)->sig_PlayVod("cam01", QDate(2026, 12, 24), true); }, {"sig_PlayCloudVod"},
+         {QString("cam01"), QDate(2026, 12, 24)}},
+        {"UI_PlaybackStackWidget::sig_StopVod", "UI_MainDlg::sig_StopVod",
+         [](QObject* s) { emit playback(s)->sig_StopVod(1); }, {"sig_StopVod"}, {1}},
+        {"UI_PlaybackStackWidget::sig_VodSeekTo", "UI_MainDlg::OnVodSeekTo",
+         [](QObject* s) { emit playback(s)->sig_VodSeekTo(0, 1766577600); }, {"sig_VodSeekTo"},
+         {0, qlonglong(1766577600)}},
+        // Both receivers of the speed run for either row: the speed, then its mute rule.
+        {"UI_PlaybackStackWidget::sig_VodSetSpeed", "UI_MainDlg::sig_VodSetSpeed",
+         [](QObject* s) { emit playback(s)->sig_VodSetSpeed(1, 1.0f); }, {"sig_VodSetSpeed"}, {1, 1.0f}},
+        {"UI_PlaybackStackWidget::sig_VodSetSpeed", "UI_MainDlg::OnVodSetSpeedMute",
+         [](QObject* s) { emit playback(s)->sig_VodSetSpeed(0, 2.0f); }, {"sig_VodSetSpeed", "sig_VodMute"},
+         {0, 2.0f}},
+        {"UI_PlaybackStackWidget::sig_VodPause", "UI_MainDlg::sig_VodPause",
+         [](QObject* s) { emit playback(s)->sig_VodPause(1, true); }, {"sig_VodPause"}, {1, true}},
+        {"UI_PlaybackStackWidget::sig_VodMute", "UI_MainDlg::sig_VodMute",
+         [](QObject* s) { emit playback(s)->sig_VodMute(0, false); }, {"sig_VodMute"}, {0, false}},
+        {"UI_PlaybackStackWidget::sig_VodSnapShot", "UI_MainDlg::sig_VodSnapShot",
+         [](QObject* s) { emit playback(s)->sig_VodSnapShot(1); }, {"sig_VodSnapShot"}, {1}},
+        {"UI_PlaybackStackWidget::sig_VodRecorder", "UI_MainDlg::sig_VodRecorder",
+         [](QObject* s) { emit playback(s)->sig_VodRecorder(0, true); }, {"sig_VodRecorder"}, {0, true}},
+        {"UI_PlaybackStackWidget::sig_FullScreen", "UI_MainDlg::OnFullScreen",
+         [](QObject* s) { emit playback(s)->sig_FullScreen(false); }, {}, {}},
         {"UI_DeviceManageStackWidget::sig_RebootDevice", "UI_MainDlg::sig_RebootDevice",
          [](QObject* s) { emit deviceManage(s)->sig_RebootDevice("cam01"); }, {"sig_RebootDevice"}, {"cam01"}},
         {"UI_DeviceManageStackWidget::sig_ReqIotPro", "UI_MainDlg::sig_ReqIotPro",

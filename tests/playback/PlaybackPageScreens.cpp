@@ -28,6 +28,7 @@
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackTips.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_SplitPlayback.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_VodEmpty.h"
+#include "UI/MainWindow/UI_MainDlg.h"
 #include "UiKit.h"
 
 namespace {
@@ -148,6 +149,25 @@ QImage fullScreen()
     return image;
 }
 
+// The main window on the playback page with the account's tree, the device chosen there.
+QImage inMainWindow(const QString& sIotId)
+{
+    if (!refreshed())
+        return QImage();
+    UI_MainDlg window;
+    window.SetExitRoad([](int) {});
+    window.move(0, 0);
+    window.show();
+    window.UpdateDeviceList(playbacktest::deviceList());
+    // As the top bar's button does: styled, then the page changes.
+    window.findChild<QPushButton*>("pushButton_Playback")->click();
+    window.OnTreeDoubleClick(sIotId);
+    settleResults();
+    const QImage image = gallery::shotOfScreen(window, window.frameGeometry(), 250);
+    window.slot_Logout();
+    return image;
+}
+
 // A snapshot the result dialog shows: the harbour picture as a saved file.
 QString snapshotFile()
 {
@@ -195,6 +215,7 @@ std::vector<gallery::Screen> screens()
                         });
                     }});
     list.push_back({"playback", "page_full_screen_with_hint", [] { return fullScreen(); }});
+    list.push_back({"playback", "main_window_dual_lens_loading", [] { return inMainWindow("pb-duo-l1"); }});
     return list;
 }
 

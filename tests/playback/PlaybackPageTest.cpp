@@ -46,9 +46,9 @@ const char kLens2[] = "pb-duo-l2";
 const char kDst[] = "pb-dst";
 
 // The page's requests as text lines, in the order they leave it.
-class Requests final : public QObject {
+class Requests final : public playbacktest::CommandLines {
 public:
-    explicit Requests(UI_PlaybackStackWidget& page)
+    explicit Requests(UI_PlaybackStackWidget& page) : CommandLines(&page)
     {
         using P = UI_PlaybackStackWidget;
         const auto b = [](bool v) { return QString::number(v ? 1 : 0); };
@@ -57,37 +57,12 @@ public:
         });
         connect(&page, &P::sig_QueryMonthRecord, this,
                 [=](QString id, QString m, bool c) { lines << QStringLiteral("month %1 %2 %3").arg(id, m, b(c)); });
-        connect(&page, &P::sig_StopVod, this, [=](int n) { lines << QStringLiteral("stop %1").arg(n); });
-        connect(&page, &P::sig_VodSeekTo, this,
-                [=](int n, qlonglong t) { lines << QStringLiteral("seek %1 %2").arg(n).arg(t); });
-        connect(&page, &P::sig_VodSetSpeed, this, [=](int n, float f) {
-            speeds << f;
-            lines << QStringLiteral("speed %1 %2").arg(n).arg(double(f));
-        });
-        connect(&page, &P::sig_VodMute, this, [=](int n, bool m) { lines << QStringLiteral("mute %1 %2").arg(n).arg(b(m)); });
-        connect(&page, &P::sig_VodPause, this,
-                [=](int n, bool p) { lines << QStringLiteral("pause %1 %2").arg(n).arg(b(p)); });
-        connect(&page, &P::sig_VodSnapShot, this, [=](int n) { lines << QStringLiteral("snap %1").arg(n); });
-        connect(&page, &P::sig_VodRecorder, this,
-                [=](int n, bool r) { lines << QStringLiteral("record %1 %2").arg(n).arg(b(r)); });
         connect(&page, &P::sig_FullScreen, this, [=](bool f) { lines << "full " + b(f); });
     }
-    QStringList with(const QString& prefix) const { return lines.filter(QRegularExpression("^" + prefix)); }
-    QStringList lines;
-    QVector<float> speeds;
 };
 
+using playbacktest::deliver;
 using playbacktest::shown;
-
-// Runs what is queued, markers included.
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 qint64 msAt(const QDate& day, const QTime& time, const QTimeZone& zone)
 {

@@ -1,5 +1,6 @@
 #include "PlaybackSession.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStackedWidget>
 
@@ -40,6 +41,15 @@ QVector<DeviceTree_t> deviceList()
 QTimeZone zoneOf(const QString& sIotId)
 {
     return IotModel::getInstance()->GetDeviceTimeZone(sIotId);
+}
+
+void deliver()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString shown(UI_Playback* window)

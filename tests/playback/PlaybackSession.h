@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include <QObject>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 #include <QVector>
 
@@ -34,6 +37,38 @@ QVector<DeviceTree_t> deviceList();
 
 // The fixed-offset zone of a device's clock in the scenario.
 QTimeZone zoneOf(const QString& sIotId);
+
+// The media commands (stop, seek, speed, sound, pause, snapshot, record) that leave the
+// page, or the main window that relays them, as text lines in the order they leave.
+class CommandLines : public QObject {
+public:
+    template <class Sender>
+    explicit CommandLines(Sender* sender)
+    {
+        const auto b = [](bool v) { return QString::number(v ? 1 : 0); };
+        connect(sender, &Sender::sig_StopVod, this, [=](int n) { lines << QStringLiteral("stop %1").arg(n); });
+        connect(sender, &Sender::sig_VodSeekTo, this,
+                [=](int n, qlonglong t) { lines << QStringLiteral("seek %1 %2").arg(n).arg(t); });
+        connect(sender, &Sender::sig_VodSetSpeed, this, [=](int n, float f) {
+            speeds << f;
+            lines << QStringLiteral("speed %1 %2").arg(n).arg(double(f));
+        });
+        connect(sender, &Sender::sig_VodMute, this,
+                [=](int n, bool m) { lines << QStringLiteral("mute %1 %2").arg(n).arg(b(m)); });
+        connect(sender, &Sender::sig_VodPause, this,
+                [=](int n, bool p) { lines << QStringLiteral("pause %1 %2").arg(n).arg(b(p)); });
+        connect(sender, &Sender::sig_VodSnapShot, this, [=](int n) { lines << QStringLiteral("snap %1").arg(n); });
+        connect(sender, &Sender::sig_VodRecorder, this,
+                [=](int n, bool r) { lines << QStringLiteral("record %1 %2").arg(n).arg(b(r)); });
+    }
+    QStringList with(const QString& prefix) const { return lines.filter(QRegularExpression("^" + prefix)); }
+    QStringList lines;
+    QVector<float> speeds;
+};
+
+// Runs what is queued: the results queued as the main window queues them and the page's
+// markers behind them, then the deletions they caused.
+void deliver();
 
 // What a playback window shows: "tips <title>" while its tip page is up ("tips empty" for
 // the empty page, "tips offline <time line>" for the offline page), "overlay <style>" while

@@ -28,4 +28,4 @@ ombrel_add_gtest(NAME playback_page_test
 ombrel_test_in_zones(playback_page_test UTC America/New_York Australia/Sydney)
 
 ombrel_add_gallery_screens(SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlaybackPageScreens.cpp
-  LIBS ombrel_ui_playback playback_page_support PkgConfig::GLOG)
+  LIBS ombrel_ui_playback ombrel_ui_main playback_page_support PkgConfig::GLOG)

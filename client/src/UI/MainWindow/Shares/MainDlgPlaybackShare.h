@@ -11,6 +11,7 @@
 
 class QWidget;
 class UI_MainDlg;
+class UI_PlaybackStackWidget;
 class WireTable;
 struct DeviceTree_t;
 
@@ -20,12 +21,16 @@ public:
     MainDlgPlaybackShare(const MainDlgPlaybackShare&) = delete;
     MainDlgPlaybackShare& operator=(const MainDlgPlaybackShare&) = delete;
 
-    QWidget* page() const { return m_pPage; }
+    // The stack's page; the stack takes it over.
+    QWidget* page() const;
+    UI_PlaybackStackWidget* playbackPage() const { return m_pPage; }
     bool isBuilt() const;
     void connectPage(WireTable& wiring);
 
     void InterruptRecord();
     void StopAllVod();
+    // Logout and closing: the window has hidden itself and shows another page; a page in
+    // full screen goes back to its slot without showing the window again.
     void ResetPage();
     void PlayIot(const QString& sIotId);
     void DropDeviceList(const QStringList& fullList);
@@ -37,5 +42,5 @@ public:
 
 private:
     UI_MainDlg* const m_pWindow;
-    QWidget* m_pPage = nullptr;
+    UI_PlaybackStackWidget* const m_pPage;
 };
