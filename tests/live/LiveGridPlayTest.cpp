@@ -50,6 +50,10 @@ protected:
         for (int i = 0; i < 25; ++i)
             grid.liveAt(i)->SelIot(camera(i), true);
         ASSERT_TRUE(waitUntil([&] { return seen.firstFrame.size() >= 25; }, 60000)) << "all 25 play";
+        // Only a cell that showed its picture can turn black. The first-frame report comes
+        // before the view has drawn (it drops the view's pending pull, so the picture follows
+        // with the next frame), and a window hidden before it drew comes back black until then.
+        ASSERT_TRUE(everyCellMoves()) << "the cells of the first layout show their pictures";
     }
 
     void TearDown() override
