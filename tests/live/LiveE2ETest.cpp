@@ -124,7 +124,7 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         SCOPED_TRACE("snapshot of the focused camera");
         uikit::clickInWindow(grid().liveAt(6));
         ASSERT_EQ(page().liveBar()->iotId(), camera(7));
-        auto* reminder = uikit::topLevelOfType<UI_LiveReminder>();
+        auto* reminder = page().reminder();
         uikit::click(button("pushButton_Photo"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return reminder->isVisible(); }, 10000));
         EXPECT_EQ(uikit::child<QLabel>(reminder, "label_Title")->text(), trKey("Live Save Success"));
@@ -141,7 +141,7 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
 
     {
         SCOPED_TRACE("recordings of the focused camera: 3 s is too short, 6 s is kept");
-        auto* reminder = uikit::topLevelOfType<UI_LiveReminder>();
+        auto* reminder = page().reminder();
         QLabel* text = uikit::child<QLabel>(reminder, "label_Text");
         const QDir videos(ConfigMgr::getInstance()->GetVideoPath());
         for (const int ms : {3000, 6000}) {

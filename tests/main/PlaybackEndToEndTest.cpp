@@ -195,7 +195,7 @@ TEST_F(PlaybackEndToEnd, aDayPlaysFromItsFirstRecordingIntoEachNextWithTheCursor
                         EXPECT_FALSE(last.isValid() && now < last) << "the cursor went back to " << now.toString().toStdString();
                         last = now;
                     }
-                    return colourOf(0) == colour;
+                    return colourOf(0) == colour && last.isValid();
                 },
                 9000))
                 << colour.toStdString();

@@ -319,7 +319,7 @@ TEST_F(PlaybackWindow, resultsFromTheControllersThreadsReachThePageAndPositionsO
     // A snapshot result shows its dialog; after signing out one on its way shows nothing.
     fromController(window, [](UI_MainDlg& w) { w.slot_VodSnapShotStatus(kLens1, -1, QString()); });
     deliver();
-    auto* reminder = uikit::topLevelOfType<UI_LiveReminder>();
+    auto* reminder = page()->reminder();
     ASSERT_TRUE(reminder);
     EXPECT_TRUE(reminder->isVisible());
     window.slot_Logout();
@@ -386,7 +386,7 @@ TEST_F(PlaybackWindow, fullScreenHidesTheWindowAndEachWayOutShowsItWithThePageBa
              uikit::pressKey(&t.window, Qt::Key_F11);
              uikit::pressKey(&t.window, Qt::Key_F11);
          },
-         [](PlaybackWindow&) { QTest::keyClick(uikit::topLevelOfType<UI_FullScreenTips>(), Qt::Key_Escape); }},
+         [](PlaybackWindow& t) { QTest::keyClick(t.page()->fullScreenTips(), Qt::Key_Escape); }},
     };
     play(kHarbour);
     const QRect slot = page()->geometry();
@@ -409,7 +409,7 @@ TEST_F(PlaybackWindow, fullScreenHidesTheWindowAndEachWayOutShowsItWithThePageBa
         EXPECT_EQ(stack()->indexOf(page()), DISPLAY_PLAYBACK);
         EXPECT_EQ(stack()->currentWidget(), page());
         EXPECT_EQ(page()->geometry(), slot);
-        EXPECT_FALSE(uikit::topLevelOfType<UI_FullScreenTips>()->isVisible());
+        EXPECT_FALSE(page()->fullScreenTips()->isVisible());
         fromController(window, [&](UI_MainDlg& w) { w.slot_CurVodPosition(0, msAt(QTime(8, 0, 0), kHarbour)); });
         deliver();
     }
@@ -429,7 +429,7 @@ TEST_F(PlaybackWindow, signingOutInFullScreenLeavesTheWindowHiddenOnTheLivePageA
     EXPECT_FALSE(page()->isWindow());
     EXPECT_EQ(stack()->indexOf(page()), DISPLAY_PLAYBACK);
     EXPECT_EQ(stack()->currentIndex(), DISPLAY_LIVE);
-    EXPECT_FALSE(uikit::topLevelOfType<UI_FullScreenTips>()->isVisible());
+    EXPECT_FALSE(page()->fullScreenTips()->isVisible());
     EXPECT_EQ(requests.with("stop"), QStringList{"stop 0"});
     EXPECT_EQ(page()->iotId(), QString());
 

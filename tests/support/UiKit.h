@@ -66,23 +66,29 @@ T* childOfType(const QObject* root)
     return found;
 }
 
-// The one top-level widget of that type (a parentless dialog its owner keeps); a test
-// failure when there is none or more than one.
+// The one top-level widget of that type (a parentless dialog its owner keeps); where
+// several owners keep one each (every page has its own pop-ups), the one shown. A test
+// failure when that leaves none or more than one.
 template <typename T>
 T* topLevelOfType()
 {
-    T* found = nullptr;
-    int count = 0;
+    QList<T*> all;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (T* typed = qobject_cast<T*>(widget)) {
-            found = typed;
-            ++count;
-        }
-    if (count != 1) {
-        ADD_FAILURE() << count << " top-level widgets of type " << T::staticMetaObject.className();
+        if (T* typed = qobject_cast<T*>(widget))
+            all << typed;
+    QList<T*> candidates = all;
+    if (all.size() > 1) {
+        candidates.clear();
+        for (T* typed : all)
+            if (typed->isVisible())
+                candidates << typed;
+    }
+    if (candidates.size() != 1) {
+        ADD_FAILURE() << all.size() << " top-level widgets of type " << T::staticMetaObject.className() << ", "
+                      << candidates.size() << " of them to choose from";
         return nullptr;
     }
-    return found;
+    return candidates.first();
 }
 
 // Whether a child of that name exists (no failure).

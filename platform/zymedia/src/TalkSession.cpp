@@ -135,6 +135,7 @@ void TalkSession::captureLoop()
         return;
     }
     emit([](IZyLiveIntercomCallback* cb, int index) { cb->onRecorderStart(index); });
+    readyHalf(m_recorderStarted);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     const auto started = std::chrono::steady_clock::now();
@@ -221,8 +222,20 @@ void TalkSession::onStatusLine(const std::string& line)
     if (status < 200)
         return;
     m_status = status;
-    if (status == 200 && !m_ready.exchange(true))
-        emit([](IZyLiveIntercomCallback* cb, int index) { cb->onTalkReady(index); });
+    if (status == 200)
+        readyHalf(m_answered);
+}
+
+void TalkSession::readyHalf(bool& half)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_readyMutex);
+        half = true;
+        if (!m_recorderStarted || !m_answered || m_readyTold)
+            return;
+        m_readyTold = true;
+    }
+    emit([](IZyLiveIntercomCallback* cb, int index) { cb->onTalkReady(index); });
 }
 
 size_t TalkSession::readHeader(char* buffer, size_t size, size_t count, void* self)

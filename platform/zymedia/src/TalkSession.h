@@ -53,6 +53,8 @@ private:
     static size_t readAnswer(char* buffer, size_t size, size_t count, void* self);
     static int progress(void* self, int64_t, int64_t, int64_t, int64_t);
     static int interrupted(void* self);
+    // Marks one of the two halves of "ready to talk" and tells it once both are there.
+    void readyHalf(bool& half);
 
     const std::string m_url;
     const ZyMediaConfig m_config;
@@ -65,7 +67,12 @@ private:
     std::atomic<int64_t> m_cancelledAtNs{0};
     std::atomic<bool> m_uploadDone{false};
     std::atomic<bool> m_captureDone{false};
-    std::atomic<bool> m_ready{false};
+    // "Ready to talk" is told once, after "recorder started", whichever of the capture and
+    // upload threads gets there last.
+    std::mutex m_readyMutex;
+    bool m_recorderStarted = false;
+    bool m_answered = false;
+    bool m_readyTold = false;
     std::atomic<int> m_status{0};
     std::string m_answer;  // upload thread only
 

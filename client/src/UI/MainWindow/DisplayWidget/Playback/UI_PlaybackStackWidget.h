@@ -86,6 +86,9 @@ public:
     bool isFullScreen() const { return m_bFullScreen; }
     UI_SplitPlayback* splitView() const;
     UI_PlaybackBar* playbackBar() const;
+    // The page's own parentless pop-ups.
+    UI_LiveReminder* reminder() const { return m_pLiveReminder; }
+    UI_FullScreenTips* fullScreenTips() const { return m_pFullScreenTips; }
 
 signals:
     void sig_QueryMonthRecord(QString sIotId, QString sMonth, bool bCloud);

@@ -84,6 +84,8 @@ public:
     UI_SplitDisplay* splitDisplay() const;
     UI_PTZ* ptzPanel() const;
     UI_LiveBar* liveBar() const;
+    // The page's own result dialog (parentless, one per page).
+    UI_LiveReminder* reminder() const { return m_pLiveReminder; }
     bool isFullScreen() const { return m_fullScreen.isFullScreen(); }
 
 signals:
