@@ -22,6 +22,7 @@
 #include "Common/RenderViewMgr.h"
 #include "Common/SharedConstants.h"
 #include "Common/Translate.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackSpeed.h"
 #include "MainTestSupport.h"
 #include "MediaSetup.h"
 #include "PlaybackSession.h"
@@ -224,6 +225,34 @@ TEST_F(PlaybackEndToEnd, pauseHoldsTheCursorForTwoSecondsAndTheSecondClickGoesOn
     EXPECT_EQ(cursor(), paused) << "nothing moves while paused";
     uikit::click(barButton("pushButton_Pause"));
     EXPECT_TRUE(waitUntil([&] { return cursor() > paused; }, 3000));
+}
+
+TEST_F(PlaybackEndToEnd, theCursorKeepsThePaceOfTheChosenSpeedIntoTheNextRecordings)
+{
+    const struct {
+        const char* button;
+        int nMinSecs;  // advance of the cursor in three seconds
+        int nMaxSecs;
+    } rows[] = {
+        {"btn1", 0, 1},  // 1/8 x
+        {"btn4", 2, 4},  // 1 x
+        // 4 x: three seconds span two recordings' hand-overs.
+        {"btn6", 9, 13},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.button);
+        choose(kHarbour, true);
+        ASSERT_TRUE(showsColour(0, "red"));
+        uikit::click(barButton("pushButton_Speed"));
+        uikit::click(uikit::child<QPushButton>(bar()->speedChooser(), row.button));
+        uikit::settle(300);
+        ASSERT_TRUE(waitUntil([&] { return cursor().isValid(); }, 3000));
+        const QTime from = cursor();
+        uikit::settle(3000);
+        const int nAdvance = from.secsTo(cursor());
+        EXPECT_GE(nAdvance, row.nMinSecs);
+        EXPECT_LE(nAdvance, row.nMaxSecs);
+    }
 }
 
 // ---- snapshots and recordings -----------------------------------------------------------------

@@ -135,6 +135,8 @@ TEST_F(VodPlayerTest, speedTwoRunsTheClockTwiceAsFastWithoutSound)
     vod.player->setSDSource("cam03", 1000000, 1000012, 0, 99);
     ASSERT_EQ(vod.player->start(), 0);
     ASSERT_TRUE(events.waitFor([&] { return !events.chunks.empty(); }, 4000));
+    EXPECT_EQ(vod.player->setSpeed(0.125f), 0) << "the slowest speed offered";
+    EXPECT_EQ(vod.player->setSpeed(0.1f), kZyBadArgument);
     EXPECT_EQ(vod.player->setSpeed(2.0f), 0);
     EXPECT_EQ(vod.player->setSpeed(32.0f), kZyBadArgument);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

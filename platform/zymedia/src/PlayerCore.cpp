@@ -133,7 +133,8 @@ void PlayerCore::setPaused(bool paused)
 
 int PlayerCore::setSpeed(float speed)
 {
-    if (!(speed >= 0.25f && speed <= 16.0f))
+    // From 1/8 to 16 times normal speed, the range the playback page offers.
+    if (!(speed >= 0.125f && speed <= 16.0f))
         return kZyBadArgument;
     auto session = current();
     if (!session)
