@@ -28,27 +28,6 @@ const IotRefreshTiming kFast{20, 1500, 150};
 
 const devicestest::Account* g_signedIn = nullptr;
 
-DeviceTree_t nodeOf(const Iot_DeviceInfo& info)
-{
-    DeviceTree_t node;
-    node.sIotId = info.sIotId;
-    node.sCategoryKey = info.sCategoryKey;
-    node.sProductModel = info.sProductModel;
-    node.sPhotoName = info.sPhotoName;
-    node.sPhotoUUID = info.sPhotoUUID;
-    node.sDeviceName = info.sDeviceName;
-    node.sNickName = info.sNickName;
-    node.nStatus = info.nStatus;
-    node.nOwned = info.nOwned;
-    node.sParentIotId = info.sParentIotId;
-    node.nChannelNum = info.nChannelNum;
-    node.bChannelExist = info.bChannelExist;
-    node.bHide = info.bHide;
-    for (const Iot_DeviceInfo& sub : info.vecSubDev)
-        node.vecChildren.append(nodeOf(sub));
-    return node;
-}
-
 }  // namespace
 
 bool startSession(std::string* error)
@@ -105,10 +84,7 @@ Json::Value scenario()
 
 QVector<DeviceTree_t> deviceList()
 {
-    QVector<DeviceTree_t> nodes;
-    for (const Iot_DeviceInfo& info : IotModel::getInstance()->GetDeviceList())
-        nodes.append(nodeOf(info));
-    return nodes;
+    return MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList());
 }
 
 QString renderedText(const QWidget* label)
