@@ -2,21 +2,27 @@
 // folder's scenario against a private test cloud: no device, an empty day, a full page of
 // served pictures with read and unread messages, a placeholder, a markup name and long
 // alarm names, a short last page, everything selected, the delete confirmation and the
-// calendar; the message detail with its picture, loading, the end of the clip, no
-// recording with its explanation, a play error, an offline camera and a card being
-// formatted (clip results handed over as the main window hands them over); the main window
-// on this page.
+// calendar; the message detail with its picture, loading, playing its clip (the real
+// message-clip controller and zymedia against the cloud's red recording around the event),
+// the end of the clip, no recording with its explanation, a play error, an offline camera
+// and a card being formatted (clip results handed over as the main window hands them
+// over); the main window on this page.
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <glog/logging.h>
 
+#include "BL_MsgPlayControl.h"
+#include "Common/CRenderYuv420p.h"
+#include "Common/RenderViewMgr.h"
 #include "Common/SharedConstants.h"
 #include "Gallery.h"
+#include "MediaSetup.h"
 #include "PageFixture.h"
 #include "Common/DeviceTree.h"
 #include "Common/IotModel.h"
@@ -160,6 +166,107 @@ void play(MessagePage&, UI_MsgVideo& detail)
     uikit::click(uikit::child<QPushButton>(&detail, "btn_play"));
 }
 
+// Whether the cloud has made its sample media; the first time in a build tree the making
+// can outlast one control call.
+bool mediaPrepared()
+{
+    for (int attempt = 0; attempt < 4; ++attempt)
+        if (cloud().control("/control/media/prepare").isMember("dir"))
+            return true;
+    return false;
+}
+
+// The message-clip controller of the playing screen, its player made once; null without
+// the cloud's media. zymedia gets the addresses of this program's cloud each time: screens
+// of other areas may have pointed it at a cloud of their own.
+BL_MsgPlayControl* clipController()
+{
+    if (!mediaPrepared())
+        return nullptr;
+    testsupport::configureMedia(cloud());
+    static BL_MsgPlayControl* const controller = [] {
+        auto* made = new BL_MsgPlayControl;  // never freed, like the other controllers
+        made->InitMsgVodPlayer();
+        return made;
+    }();
+    return controller;
+}
+
+// The page's clip requests reach the controller and its results the page as the main
+// window relays them: requests direct, results queued.
+void relayClips(UI_MsgStackWidget& page, BL_MsgPlayControl& clip)
+{
+    QObject::connect(&page, &UI_MsgStackWidget::sig_MsgPlayVod, &clip,
+                     [&clip](QString sIotId, QDate date, bool bCloud, QString sDevTime) {
+                         if (bCloud)
+                             clip.slot_PlayCloudVod(sIotId, date, sDevTime);
+                         else
+                             clip.slot_PlaySDVod(sIotId, date, sDevTime);
+                     });
+    QObject::connect(&page, &UI_MsgStackWidget::sig_MsgVodPause, &clip, &BL_MsgPlayControl::slot_MsgVodPause);
+    QObject::connect(&page, &UI_MsgStackWidget::sig_MsgVodMute, &clip, &BL_MsgPlayControl::slot_MsgVodMute);
+    QObject::connect(&page, &UI_MsgStackWidget::sig_MsgVodStop, &clip, &BL_MsgPlayControl::slot_MsgVodStop);
+    QObject::connect(&clip, &BL_MsgPlayControl::sig_MsgVodPlayStatus, &page, &UI_MsgStackWidget::setMsgVodPlayStatus,
+                     Qt::QueuedConnection);
+    QObject::connect(&clip, &BL_MsgPlayControl::sig_MsgVodEmpty, &page, &UI_MsgStackWidget::setMsgVodEmpty,
+                     Qt::QueuedConnection);
+    QObject::connect(&clip, &BL_MsgPlayControl::sig_MsgVodPlayError, &page, &UI_MsgStackWidget::setMsgVodPlayError,
+                     Qt::QueuedConnection);
+    QObject::connect(&clip, &BL_MsgPlayControl::sig_MsgVodFirstFrameArrived, &page,
+                     &UI_MsgStackWidget::setMsgVodFirstFrameArrived, Qt::QueuedConnection);
+    QObject::connect(&clip, &BL_MsgPlayControl::sig_MsgVodCompletion, &page, &UI_MsgStackWidget::setMsgVodCompletion,
+                     Qt::QueuedConnection);
+}
+
+// Whether the message view draws the red clip (0xC02828, whatever the colour conversion
+// on its way to the screen moves).
+bool drawsRed()
+{
+    CRenderYuv420p* view = RenderViewMgr::getInstance()->GetMsgView(0);
+    if (view == nullptr || !view->isVisible() || !view->isValid())
+        return false;
+    const QImage frame = view->grabFramebuffer();
+    if (frame.isNull())
+        return false;
+    const QColor c = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+
+// The detail of may-yard's newest message playing its clip: a red cloud recording around
+// the event, its first frame drawn and the controls playing; null when no frame came.
+QImage detailPlaying()
+{
+    bool bPlaying = false;
+    BL_MsgPlayControl* clip = nullptr;
+    const QImage shot = detailOf("may-yard", [&](MessagePage& m, UI_MsgVideo& d) {
+        clip = clipController();
+        if (clip == nullptr)
+            return;
+        const QDateTime event = noonOf(m.day());
+        Json::Value recording;
+        recording["fileName"] = "yard-red.mp4";
+        recording["beginTimeUTC"] = isoUtc(event.addSecs(-5));
+        recording["endTimeUTC"] = isoUtc(event.addSecs(25));
+        recording["clip"] = "solid-red.mp4";
+        Json::Value scenario;
+        scenario["media"]["recordings"]["may-yard"].append(recording);
+        cloud().loadScenario(scenario);
+        relayClips(m.page, *clip);
+        QSignalSpy firstFrame(clip, &BL_MsgPlayControl::sig_MsgVodFirstFrameArrived);
+        play(m, d);
+        bPlaying = uikit::waitForSignal(firstFrame, 1, 15000) && uikit::waitFor(drawsRed, 5000);
+        // A moment of the clip, so the controls have taken the playing state.
+        uikit::settle(300);
+    });
+    if (clip)
+        clip->slot_MsgVodStop(0);
+    if (!bPlaying) {
+        std::printf("message gallery: the clip of the detail never drew\n");
+        return QImage();
+    }
+    return shot;
+}
+
 // The main window on this page with the scenario's account in its tree, a camera chosen
 // there; the window relays the page's query and the controller's answer.
 QImage mainWindowOnThisPage()
@@ -209,6 +316,7 @@ const int registered = gallery::add({
     {"message", "calendar", [] { return popupOver(openCalendar); }},
     {"message", "detail_picture", [] { return detailOf("may-yard", nullptr); }},
     {"message", "detail_loading", [] { return detailOf("may-yard", play); }},
+    {"message", "detail_playing", detailPlaying},
     {"message", "detail_vod_end",
      [] {
          return detailOf("may-yard", [](MessagePage& m, UI_MsgVideo& d) {
