@@ -44,16 +44,6 @@ QString camera(int n)
     return QStringLiteral("cam%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// The first time in a build tree the cloud makes its sample media, which may take longer
-// than one control call waits.
-bool mediaPrepared()
-{
-    for (int attempt = 0; attempt < 4; ++attempt)
-        if (maintest::cloud().control("/control/media/prepare").isMember("dir"))
-            return true;
-    return false;
-}
-
 int liveSessions(const QString& sIotId)
 {
     return maintest::cloud().controlGet("/control/media/stats")["live_sessions"].get(sIotId.toStdString(), 0).asInt();
@@ -77,7 +67,7 @@ protected:
     static void SetUpTestSuite()
     {
         maintest::useScenario("live25.json");
-        ASSERT_TRUE(mediaPrepared());
+        ASSERT_TRUE(maintest::mediaPrepared());
     }
 
     UI_MainDlg& window() { return *composed.window(); }

@@ -1,5 +1,7 @@
 #include "MainTestSupport.h"
 
+#include "MediaSetup.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -87,10 +89,7 @@ WindowSignals::WindowSignals(UI_MainDlg* window)
 
 bool mediaPrepared()
 {
-    for (int attempt = 0; attempt < 4; ++attempt)
-        if (cloud().control("/control/media/prepare").isMember("dir"))
-            return true;
-    return false;
+    return testsupport::prepareMedia(cloud());
 }
 
 void WindowSignals::record()

@@ -10,7 +10,7 @@ target_compile_definitions(ombrel_main_testsupport PRIVATE
   OMBREL_SCENARIO_DIR="${OMBREL_TEST_CLOUD_DIR}/scenarios")
 target_link_libraries(ombrel_main_testsupport PUBLIC
   ombrel_composition ombrel_testsupport ombrel_qttestsupport ombrel_logcapture ombrel_uikit devicetree_rig
-  ombrel_account_testsupport GTest::gtest)
+  ombrel_account_testsupport ombrel_mediasupport GTest::gtest)
 
 ombrel_add_gtest(NAME main_wiring_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/WiringTest.cpp
   LIBS ombrel_main_testsupport UI CLOUD LABELS main)

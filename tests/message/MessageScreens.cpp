@@ -166,22 +166,12 @@ void play(MessagePage&, UI_MsgVideo& detail)
     uikit::click(uikit::child<QPushButton>(&detail, "btn_play"));
 }
 
-// Whether the cloud has made its sample media; the first time in a build tree the making
-// can outlast one control call.
-bool mediaPrepared()
-{
-    for (int attempt = 0; attempt < 4; ++attempt)
-        if (cloud().control("/control/media/prepare").isMember("dir"))
-            return true;
-    return false;
-}
-
 // The message-clip controller of the playing screen, its player made once; null without
 // the cloud's media. zymedia gets the addresses of this program's cloud each time: screens
 // of other areas may have pointed it at a cloud of their own.
 BL_MsgPlayControl* clipController()
 {
-    if (!mediaPrepared())
+    if (!testsupport::prepareMedia(cloud()))
         return nullptr;
     testsupport::configureMedia(cloud());
     static BL_MsgPlayControl* const controller = [] {

@@ -14,14 +14,23 @@
 
 namespace testsupport {
 
+bool prepareMedia(const TestCloud& cloud)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const Json::Value info = cloud.control("/control/media/prepare");
+        if (info.isObject() && info.isMember("dir"))
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<TestCloud> startMediaCloud(std::string* error)
 {
     std::unique_ptr<TestCloud> cloud = TestCloud::start(error);
     if (!cloud)
         return nullptr;
     cloud->useAsDeployment();
-    const Json::Value info = cloud->control("/control/media/prepare");
-    if (!info.isObject() || !info.isMember("dir")) {
+    if (!prepareMedia(*cloud)) {
         if (error)
             *error = "the test cloud could not make its media";
         return nullptr;

@@ -8,6 +8,11 @@ namespace testsupport {
 
 class TestCloud;
 
+// Asks the cloud to make its sample media; the first time in a build tree the making can
+// outlast one control call (and another program may be making it), so it asks again a few
+// times. Whether the media is there.
+bool prepareMedia(const TestCloud& cloud);
+
 // A private test cloud made the deployment, its sample media made (a few seconds the first
 // time in a build tree) and zymedia configured for it; null (and *error) on failure.
 std::unique_ptr<TestCloud> startMediaCloud(std::string* error);
