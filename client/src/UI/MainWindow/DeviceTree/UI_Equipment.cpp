@@ -240,7 +240,7 @@ void UI_Equipment::attachRow(Item* item)
     item->row = row;
 }
 
-// The width of a row made from the spec, told by a hidden row of the same status.
+// The width a row of these values takes, told by a hidden row of the same status.
 int UI_Equipment::measureWidth(const RowSpec& spec)
 {
     UI_DeviceTreeLabel* measure = m_pMeasure[spec.nStatus == 1 ? 1 : 0];
