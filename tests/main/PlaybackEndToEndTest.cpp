@@ -48,13 +48,13 @@ using testsupport::waitUntil;
 
 namespace {
 
+using playbacktest::kHarbour;
+using playbacktest::kLens1;
 const maintest::Account kPlaybackAccount = {"playback@example.com", "Play#back-2024", 49, "eu", "DE", "playback",
                                             "u-playback"};
 const maintest::Account kOtherAccount = {"pbother@example.com", "Pb#other-2024", 49, "eu", "DE", "playback-b",
                                          "u-playback-b"};
 
-const char kHarbour[] = "pb-harbour";
-const char kLens1[] = "pb-duo-l1";
 
 // The media day: the recordings of the scenario are placed on it by the device's clock
 // (+08:00), from 10:00 UTC (cloud) and 02:00 UTC (SD), so on the same date there.

@@ -43,10 +43,10 @@ using uikit::child;
 
 namespace {
 
-const char kHarbour[] = "pb-harbour";
-const char kChannel[] = "pb-nvr-c1";
-const char kLens1[] = "pb-duo-l1";
-const char kOffline[] = "pb-offline";
+using playbacktest::kHarbour;
+using playbacktest::kChannel;
+using playbacktest::kLens1;
+using playbacktest::kOffline;
 
 // The window's requests to the playback controller as text lines, in the order they leave.
 class Requests final : public playbacktest::CommandLines {

@@ -39,11 +39,11 @@
 
 namespace {
 
-const char kHarbour[] = "pb-harbour";
-const char kChannel[] = "pb-nvr-c1";
-const char kLens1[] = "pb-duo-l1";
-const char kLens2[] = "pb-duo-l2";
-const char kDst[] = "pb-dst";
+using playbacktest::kHarbour;
+using playbacktest::kChannel;
+using playbacktest::kLens1;
+using playbacktest::kLens2;
+using playbacktest::kDst;
 
 // The page's requests as text lines, in the order they leave it.
 class Requests final : public playbacktest::CommandLines {

@@ -24,6 +24,14 @@ namespace playbacktest {
 extern const devicestest::Account kPlayback;  // every kind of device the page plays or refuses
 extern const devicestest::Account kOther;     // one camera of its own
 
+// Devices of the playback scenario the programs name.
+constexpr char kHarbour[] = "pb-harbour";  // a day of back-to-back cloud recordings
+constexpr char kChannel[] = "pb-nvr-c1";   // a recorder's channel
+constexpr char kLens1[] = "pb-duo-l1";     // the two lenses of a dual-lens camera
+constexpr char kLens2[] = "pb-duo-l2";
+constexpr char kDst[] = "pb-dst";          // a camera whose clock has daylight saving
+constexpr char kOffline[] = "pb-offline";
+
 // Starts the session once per program.
 bool startSession(std::string* error);
 testsupport::TestCloud& cloud();

@@ -26,10 +26,10 @@
 
 namespace {
 
+using playbacktest::kHarbour;
+using playbacktest::kLens1;
+using playbacktest::kLens2;
 const QDate kDay(2024, 3, 5);
-const char kHarbour[] = "pb-harbour";
-const char kLens1[] = "pb-duo-l1";
-const char kLens2[] = "pb-duo-l2";
 // pb-offline and pb-west went offline at 2024-03-05 02:08 UTC.
 const qlonglong kOfflineMs = 1709604480000;
 
