@@ -41,7 +41,6 @@ protected:
 
     UI_MenuBar* bar() { return child<UI_MenuBar>(&m_window, "widget_MenuBar"); }
     QStackedWidget* stack() { return child<QStackedWidget>(&m_window, "stackedWidget"); }
-    bool isBuilt(int page) { return !stack()->widget(page)->objectName().isEmpty(); }
     int maxButtonStyle() { return child<UI_PushButton>(bar(), "pushButton_max")->buttonStyle(); }
     // A point of the top bar where no button is: presses there reach the window.
     QPoint band(int y) { return QPoint(500, y); }
@@ -198,10 +197,8 @@ TEST(MainWindowHitTest, theEightPixelBorderGivesEdgesAndCornersTheirResizeDirect
 TEST_F(MainWindowTest, withoutAPageThatTakesTheScreenF11KeepsTheWindowAndArrowsAreNotTaken)
 {
     m_window.show();
-    for (int page : {DISPLAY_LIVE, DISPLAY_PLAYBACK, DISPLAY_MESSAGE, DISPLAY_DEVICE_MANAGE}) {
-        // The live and playback pages take the screen once they are built.
-        if ((page == DISPLAY_LIVE || page == DISPLAY_PLAYBACK) && isBuilt(page))
-            continue;
+    // Only the live and playback pages take the screen.
+    for (int page : {DISPLAY_MESSAGE, DISPLAY_DEVICE_MANAGE}) {
         m_window.slot_ChangeDisplay(static_cast<DisplayWidgetStyle>(page));
         uikit::pressKey(&m_window, Qt::Key_F11);
         EXPECT_TRUE(m_window.isVisible()) << page;

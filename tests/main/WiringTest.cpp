@@ -217,7 +217,7 @@ std::vector<DrivenRow> drivenRows()
         {"UI_MenuBar::sig_ChangeUserPhoto", "UI_MainDlg::sig_ChangeUserPhoto",
          [](QObject* s) { emit bar(s)->sig_ChangeUserPhoto("/pictures/me.png"); }, {"sig_ChangeUserPhoto"},
          {QVariant::fromValue(std::string("/pictures/me.png"))}},
-        // The popup opens; the pages that would end a recording first are not built yet.
+        // The popup opens; the pages end a recording without a recording running: no signal.
         {"UI_MenuBar::sig_ShowPersonalCenter", "UI_MainDlg::OnShowPersonalCenter",
          [](QObject* s) { emit bar(s)->sig_ShowPersonalCenter(); }, {}, {}},
         {"UI_PersonalCenter::sig_ChangeLanguage", "UI_MainDlg::sig_ChangeLanguage",

@@ -1,7 +1,6 @@
 #pragma once
 
-// Everything the composition root makes, as the wiring functions see it. A pointer of a
-// class that is not built yet stays null, and the rows that need it are not made.
+// Everything the composition root makes, as the wiring functions see it.
 
 class BL_ConfigInfo;
 class BL_DeviceManage;

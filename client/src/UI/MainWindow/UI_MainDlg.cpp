@@ -103,13 +103,8 @@ void UI_MainDlg::buildForm()
     m_pStack->addWidget(m_pPlayback->page());
     m_pStack->addWidget(m_pMessage->page());
     m_pStack->addWidget(m_pDeviceManage->page());
-    m_pMenuBar->SetPageButtonEnabled(DISPLAY_LIVE, m_pLive->isBuilt());
-    m_pMenuBar->SetPageButtonEnabled(DISPLAY_PLAYBACK, m_pPlayback->isBuilt());
-    m_pMenuBar->SetPageButtonEnabled(DISPLAY_MESSAGE, m_pMessage->isBuilt());
-    m_pMenuBar->SetPageButtonEnabled(DISPLAY_DEVICE_MANAGE, m_pDeviceManage->isBuilt());
 
     m_pPersonal = std::make_unique<MainDlgPersonalShare>(this, m_pMenuBar);
-    m_pMenuBar->SetMenuButtonEnabled(m_pPersonal->isBuilt());
 }
 
 void UI_MainDlg::startUp()
@@ -617,9 +612,9 @@ void UI_MainDlg::keyPressEvent(QKeyEvent* event)
         LOG(INFO) << "Qt::Key_F11 sig_FullScreen(true).";
         if (m_bFullScreen)
             return;
-        if (m_nDisplayStyle == DISPLAY_LIVE && m_pLive->isBuilt())
+        if (m_nDisplayStyle == DISPLAY_LIVE)
             m_pLive->setFullScreen(true);
-        else if (m_nDisplayStyle == DISPLAY_PLAYBACK && m_pPlayback->isBuilt())
+        else if (m_nDisplayStyle == DISPLAY_PLAYBACK)
             m_pPlayback->setFullScreen(true);
         else
             return;

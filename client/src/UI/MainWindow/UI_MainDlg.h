@@ -132,7 +132,7 @@ signals:
 public slots:
     // Results of the controllers, queued to the GUI thread. Each goes to the page that
     // shows it while the window is signed in (shown, or a page holds the screen); after a
-    // logout, and for a page that is not built, a result is dropped.
+    // logout a result is dropped.
     void slot_UpdateIotStatus(QString sIotId, int nStatus, qlonglong nTime);
     void slot_IotPropertiesChanged(QString sIotId);
     void slot_IotPermissionChanged(QString sIotId);

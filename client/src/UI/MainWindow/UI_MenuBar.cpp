@@ -108,17 +108,6 @@ void UI_MenuBar::SetPageButtonStyle(int page)
         pageButton(i)->setStyleSheet(i == page ? *kPageLooks[i].selected : *kPageLooks[i].normal);
 }
 
-void UI_MenuBar::SetPageButtonEnabled(int page, bool bEnabled)
-{
-    if (QPushButton* button = pageButton(page))
-        button->setEnabled(bEnabled);
-}
-
-void UI_MenuBar::SetMenuButtonEnabled(bool bEnabled)
-{
-    ui->pushButton_menu->setEnabled(bEnabled);
-}
-
 // Styles first, then the page: the main window reads the bar's look as already changed.
 // A click on the page already shown goes through as well; the window ignores it.
 void UI_MenuBar::onPageButton(DisplayWidgetStyle page)

@@ -52,11 +52,6 @@ public:
     void SetMaxButtonState(bool bMax);
     void HideEditUserInfo();
 
-    // A page that is not built keeps its button disabled, as does the menu button while
-    // the personal centre is not built.
-    void SetPageButtonEnabled(int page, bool bEnabled);
-    void SetMenuButtonEnabled(bool bEnabled);
-
     // The account as the nickname button shows it when there is no nickname: an e-mail
     // keeps its first character and the one before "@", a number its first 3 and last 4.
     static QString EncodeName(QString account);

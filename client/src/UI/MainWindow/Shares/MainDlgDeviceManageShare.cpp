@@ -16,11 +16,6 @@ QWidget* MainDlgDeviceManageShare::page() const
     return m_pPage;
 }
 
-bool MainDlgDeviceManageShare::isBuilt() const
-{
-    return true;
-}
-
 void MainDlgDeviceManageShare::connectPage(WireTable& wiring)
 {
     OMBREL_WIRE(wiring, m_pPage, &UI_DeviceManageStackWidget::sig_RebootDevice, m_pWindow,

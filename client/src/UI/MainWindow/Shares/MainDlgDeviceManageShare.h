@@ -22,7 +22,6 @@ public:
 
     // The stack's page; the stack takes it over.
     QWidget* page() const;
-    bool isBuilt() const;
     void connectPage(WireTable& wiring);
 
     void ClearDeviceList();

@@ -27,11 +27,6 @@ QWidget* MainDlgLiveShare::page() const
     return m_pPage;
 }
 
-bool MainDlgLiveShare::isBuilt() const
-{
-    return true;
-}
-
 void MainDlgLiveShare::connectPage(WireTable& wiring)
 {
     UI_LiveStackWidget* p = m_pPage;

@@ -16,11 +16,6 @@ QWidget* MainDlgMessageShare::page() const
     return m_pPage;
 }
 
-bool MainDlgMessageShare::isBuilt() const
-{
-    return true;
-}
-
 void MainDlgMessageShare::connectPage(WireTable& wiring)
 {
     OMBREL_WIRE(wiring, m_pPage, &UI_MsgStackWidget::sig_QueryEventMsg, m_pWindow, &UI_MainDlg::sig_QueryEventMsg,

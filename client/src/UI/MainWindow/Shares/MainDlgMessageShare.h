@@ -21,7 +21,6 @@ public:
     QWidget* page() const;
     // The page itself, for the window's result slots.
     UI_MsgStackWidget* msgPage() const { return m_pPage; }
-    bool isBuilt() const;
     // The page's requests leave as the window's signals, by direct connections: the page
     // reads the message model again right after it asks for a mark or a deletion.
     void connectPage(WireTable& wiring);

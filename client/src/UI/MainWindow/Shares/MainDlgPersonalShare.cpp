@@ -17,11 +17,6 @@ MainDlgPersonalShare::~MainDlgPersonalShare()
     delete m_pPersonalCenter;
 }
 
-bool MainDlgPersonalShare::isBuilt() const
-{
-    return true;
-}
-
 void MainDlgPersonalShare::connectPopup(WireTable& wiring)
 {
     OMBREL_WIRE(wiring, m_pMenuBar, &UI_MenuBar::sig_ShowPersonalCenter, m_pWindow, &UI_MainDlg::OnShowPersonalCenter,

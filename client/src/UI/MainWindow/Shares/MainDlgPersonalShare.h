@@ -21,7 +21,6 @@ public:
     MainDlgPersonalShare(const MainDlgPersonalShare&) = delete;
     MainDlgPersonalShare& operator=(const MainDlgPersonalShare&) = delete;
 
-    bool isBuilt() const;
     // The menu button, the language and auto-pause signals, the popup's logout and its
     // required-upgrade exit, which leaves by the window's exit road.
     void connectPopup(WireTable& wiring);

@@ -33,11 +33,6 @@ QWidget* MainDlgPlaybackShare::page() const
     return m_pPage;
 }
 
-bool MainDlgPlaybackShare::isBuilt() const
-{
-    return true;
-}
-
 void MainDlgPlaybackShare::connectPage(WireTable& wiring)
 {
     UI_MainDlg* window = m_pWindow;

@@ -24,7 +24,6 @@ public:
     // The stack's page; the stack takes it over.
     QWidget* page() const;
     UI_PlaybackStackWidget* playbackPage() const { return m_pPage; }
-    bool isBuilt() const;
     void connectPage(WireTable& wiring);
 
     void InterruptRecord();

@@ -19,11 +19,6 @@ QWidget* MainDlgTreeShare::widget() const
     return m_pTree;
 }
 
-bool MainDlgTreeShare::isBuilt() const
-{
-    return true;
-}
-
 void MainDlgTreeShare::connectTree(WireTable& wiring)
 {
     OMBREL_WIRE(wiring, m_pMenuBar, &UI_MenuBar::sig_ChangeDisplay, m_pTree, &UI_Equipment::slot_ChangeDisplay,

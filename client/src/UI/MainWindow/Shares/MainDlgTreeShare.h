@@ -24,7 +24,6 @@ public:
 
     // The panel for the window's layout; the window takes it over.
     QWidget* widget() const;
-    bool isBuilt() const;
     // The tree's rows of the window's wiring, after the top bar's: the bar's page signal
     // reaches the window before the tree.
     void connectTree(WireTable& wiring);
