@@ -116,8 +116,10 @@ std::unique_ptr<TestCloud> TestCloud::start(std::string* error)
     if (logFd >= 0)
         close(logFd);
     cloud->m_pid = pid;
-    if (!cloud->waitReady(error))
+    if (!cloud->waitReady(error)) {
+        cloud->m_keepDir = true;
         return nullptr;
+    }
     return cloud;
 }
 
@@ -154,14 +156,19 @@ TestCloud::~TestCloud()
 {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
-        for (int i = 0; i < 200; ++i) {
-            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        bool ended = false;
+        for (int i = 0; i < 200 && !ended; ++i) {
+            ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        if (!ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
     }
+    if (!m_keepDir && !std::getenv("OMBREL_KEEP_TEST_CLOUD"))
+        removeTree(m_dir);
 }
 
 std::string TestCloud::caPath() const
