@@ -81,8 +81,9 @@ TEST(DeviceCards, eachKindOfDeviceShowsItsNameTypeStateAndValuesInBothLanguages)
         // 90061 s: one day, one hour, one minute and one second.
         EXPECT_EQ(door.runTime, language.runTime);
         // English texts that equal their keys cannot be told from raw keys.
-        if (!scope.english())
+        if (!scope.english()) {
             EXPECT_TRUE(rawKeysShown(&p.page).isEmpty()) << rawKeysShown(&p.page).join(", ").toStdString();
+        }
     }
 }
 

@@ -71,6 +71,11 @@ bool refreshAccount(const devicestest::Account& account, std::string* error)
         *error = "the share permissions did not come";
         return false;
     }
+    // The cloud-service answers come after the announcement under load.
+    if (!devicestest::waitUntilAnswered(controller)) {
+        *error = "the refresh's queries were not answered";
+        return false;
+    }
     return true;
 }
 

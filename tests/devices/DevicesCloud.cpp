@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include "AccountInfoModel.h"
+#include "NetworkHandler.h"
 #include "RequestManage.h"
 #include "SignInWaiter.h"
 #include "TempHome.h"
@@ -139,6 +140,19 @@ void failHttp(const char* listener, const char* path, int status, int times)
     broken["body"] = "failed by the test";
     broken["times"] = times;
     cloud().script(broken);
+}
+
+bool waitUntilAnswered(const QObject& controller, int timeoutMs)
+{
+    const QList<NetworkHandler*> handlers = controller.findChildren<NetworkHandler*>();
+    return waitUntil(
+        [&] {
+            for (const NetworkHandler* handler : handlers)
+                if (handler->pendingCount() > 0)
+                    return false;
+            return true;
+        },
+        timeoutMs);
 }
 
 }  // namespace devicestest

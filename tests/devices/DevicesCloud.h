@@ -10,6 +10,8 @@
 
 #include <json/json.h>
 
+class QObject;
+
 #include "QtWait.h"
 #include "TestCloud.h"
 
@@ -34,6 +36,11 @@ testsupport::TestCloud& cloud();
 bool signIn(const Account& account, std::string* error);
 
 using testsupport::waitUntil;
+
+// Waits until every server query the refresh controller started has been answered and its
+// answer taken: the list is announced after a fixed wait, and the answers asked for at the
+// end of the refresh (cloud service, share permissions, hidden channels) may come later.
+bool waitUntilAnswered(const QObject& controller, int timeoutMs = 15000);
 
 // Logged requests of a listener and path, oldest first; a gateway body is parsed into
 // "json", an account-server query string into "params".

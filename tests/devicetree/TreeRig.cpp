@@ -107,6 +107,12 @@ QVector<DeviceTree_t> refreshed(const devicestest::Account& account, const IotRe
         ADD_FAILURE() << "no device list for " << account.account;
         return {};
     }
+    // The controller goes with this function: the answers asked for at the end of the
+    // refresh (hidden channels, permissions) land in the model before it does.
+    if (!devicestest::waitUntilAnswered(bl)) {
+        ADD_FAILURE() << "the refresh's queries for " << account.account << " were not answered";
+        return {};
+    }
     g_last.account = &account;
     g_last.nGeneration = IotModel::getInstance()->ListGeneration();
     g_last.list = MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList());

@@ -408,8 +408,9 @@ TEST_F(MainWindowTreeTest, aDoubleClickOpensTheDeviceOnThePageShownAndEachPageKe
         const testsupport::LogMark mark;
         uikit::doubleClickInWindow(row(r.device));
         EXPECT_EQ(lit(), r.lit);
-        if (r.logged)
+        if (r.logged) {
             EXPECT_TRUE(mark.contains(r.logged));
+        }
     }
     m_window.slot_ChangeDisplay(DISPLAY_PLAYBACK);
     EXPECT_EQ(lit(), QStringList{"cam01"}) << "the playback page's choice comes back with its page";

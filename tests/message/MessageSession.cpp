@@ -42,6 +42,11 @@ bool refreshDevices(std::string* error)
         *error = "no device list announced";
         return false;
     }
+    // The cloud-service and permission answers come after the announcement under load.
+    if (!devicestest::waitUntilAnswered(*controller)) {
+        *error = "the refresh's queries were not answered";
+        return false;
+    }
     return true;
 }
 

@@ -134,8 +134,8 @@ TEST_F(PlaybackWindows, eachDeviceAndModeIsPlayedOrRefusedWithItsReasonInTheFirs
             ASSERT_GE(buttons.count(), 1);
             EXPECT_EQ(buttons.first().at(0).toString(), QString()) << "the bar shows no device first";
             const bool bPlays = row.windows > 0;
-            EXPECT_EQ(plays.count(), bPlays ? 1 : 0);
-            EXPECT_EQ(months.count(), bPlays ? 1 : 0);
+            ASSERT_EQ(plays.count(), bPlays ? 1 : 0);
+            ASSERT_EQ(months.count(), bPlays ? 1 : 0);
             if (bPlays) {
                 EXPECT_EQ(plays.at(0).at(0).toString(), row.id) << "the selected id, not a lens id";
                 EXPECT_EQ(plays.at(0).at(1).toDate(), kDay);

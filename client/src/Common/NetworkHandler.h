@@ -42,6 +42,9 @@ public:
     // network manager still holds back (it sends a few per host at a time) never go out.
     void abortAll();
 
+    // Requests started and not yet delivered to their completion.
+    int pendingCount() const { return m_pending.size(); }
+
 public slots:
     // Delivers a finished (or aborted) reply to the completion and forgets the request.
     void handleResponse(QNetworkReply* reply, long requestId, std::function<void(QByteArray, bool)> callback);
