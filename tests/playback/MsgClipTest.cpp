@@ -220,6 +220,9 @@ TEST_F(MsgClipPlay, aMessageFromTheAlarmStorePlaysItsClipToTheEndAndOneOutsideEv
         if (message.sEventId == "inside")
             m_clip.slot_PlayCloudVod(m_id, day, message.sEventTimeUTC);
     ASSERT_TRUE(m_signals.waitFor("completion", 1, 20000));
+    // The ended state comes from the player's thread, the completion through the session:
+    // either may arrive first.
+    EXPECT_TRUE(waitStatus(3));
     EXPECT_EQ(m_signals.lines.mid(0, 2), QStringList({"empty 0 " + m_id, "play-cloud 0 " + m_id}));
     EXPECT_EQ(m_signals.with("status"),
               QStringList({"status " + m_id + " 1", "status " + m_id + " 2", "status " + m_id + " 3"}));
