@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The local test cloud.
 
-  cloud.py serve --state DIR [--pki DIR] [--run DIR] [--scenario F]  run in the foreground until SIGTERM
+  cloud.py serve --state DIR [--pki DIR] [--run DIR] [--scenario F] [--remove-state]
+                                                       run in the foreground until SIGTERM
   cloud.py start --state DIR [--pki DIR] [--run DIR]   start in the background, return once ready
   cloud.py stop  --state DIR [--run DIR]               stop it, and every instance under --run
 
@@ -12,6 +13,7 @@ control address for tests). See README.md.
 import argparse
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -45,8 +47,10 @@ def serve(args):
         with open(pid_file, "w") as f:
             f.write(str(os.getpid()))
     parent = os.getppid()
+    served = False
     try:
         cloud.start()
+        served = True
         started = time.monotonic()
         # Ends with its parent (a test that died) or after the lifetime limit.
         while not done.wait(0.5):
@@ -58,6 +62,9 @@ def serve(args):
         cloud.stop()
         if pid_file and os.path.exists(pid_file):
             os.remove(pid_file)
+        # A cloud that failed to start keeps its folder for the log.
+        if args.remove_state and served:
+            shutil.rmtree(args.state, ignore_errors=True)
 
 
 def start(args):
@@ -137,6 +144,7 @@ def main():
     parser.add_argument("--pki", help="folder of the test certificates (made when missing)")
     parser.add_argument("--run", help="folder where running instances register their pid")
     parser.add_argument("--scenario", help="a scenario (JSON) to load at start")
+    parser.add_argument("--remove-state", action="store_true", help="remove the state folder when it ends")
     parser.add_argument("--watch-parent", action="store_true", help="end when the parent process ends")
     args = parser.parse_args()
     if args.command == "serve":

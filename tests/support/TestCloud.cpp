@@ -93,6 +93,8 @@ std::unique_ptr<TestCloud> TestCloud::start(std::string* error)
         args.push_back("--run");
         args.push_back(runDir);
     }
+    if (!std::getenv("OMBREL_KEEP_TEST_CLOUD"))
+        args.push_back("--remove-state");
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -116,10 +118,8 @@ std::unique_ptr<TestCloud> TestCloud::start(std::string* error)
     if (logFd >= 0)
         close(logFd);
     cloud->m_pid = pid;
-    if (!cloud->waitReady(error)) {
-        cloud->m_keepDir = true;
+    if (!cloud->waitReady(error))
         return nullptr;
-    }
     return cloud;
 }
 
@@ -156,19 +156,14 @@ TestCloud::~TestCloud()
 {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
-        bool ended = false;
-        for (int i = 0; i < 200 && !ended; ++i) {
-            ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
-            if (!ended)
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        if (!ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
     }
-    if (!m_keepDir && !std::getenv("OMBREL_KEEP_TEST_CLOUD"))
-        removeTree(m_dir);
 }
 
 std::string TestCloud::caPath() const

@@ -11,10 +11,10 @@ namespace testsupport {
 Json::Value parseJson(const std::string& text);
 
 // A private instance of the local test cloud (tests/cloud): its own free loopback ports,
-// its own state folder, its own broker. Started by start(), stopped by the destructor,
-// which also removes the state folder (media, log) unless OMBREL_KEEP_TEST_CLOUD is set;
-// a cloud that failed to start keeps it for its log. Tests script it through its control
-// interface. Methods may be called from any thread.
+// its own state folder, its own broker. Started by start(), stopped by the destructor or
+// at the program's end. The cloud removes its state folder (media, logs) when it ends
+// unless OMBREL_KEEP_TEST_CLOUD is set. Tests script it through its control interface.
+// Methods may be called from any thread.
 class TestCloud final {
 public:
     // Starts an instance and waits until it is ready; null (and *error) on failure.
@@ -60,7 +60,6 @@ private:
     bool waitReady(std::string* error);
 
     int m_pid = -1;
-    bool m_keepDir = false;
     std::string m_dir;
     std::string m_deployment;
     Json::Value m_info;
