@@ -179,8 +179,8 @@ TEST_F(PlaybackEndToEnd, aDayPlaysFromItsFirstRecordingIntoEachNextWithTheCursor
         QStringList colours;  // the first recordings in turn
         QTime first;          // the first recording's start on the device's clock
     } rows[] = {
-        // An SD span ends with itself: the day's first.
-        {"SD", false, {"cyan"}, QTime(10, 0)},
+        // The card streams its recordings one after the next.
+        {"SD", false, {"cyan", "magenta", "cyan"}, QTime(10, 0)},
         {"cloud", true, {"red", "green"}, QTime(18, 0)},
     };
     for (const auto& row : rows) {
