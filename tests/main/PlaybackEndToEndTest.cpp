@@ -2,8 +2,8 @@
 // login window against the program's private test cloud with the playback scenario, the
 // user opens the playback page and double-clicks devices in the tree, and the real
 // players draw the cloud's solid-colour recordings into the page's views under a virtual
-// X server. Recording by recording, a seek, pause, snapshots and recordings, both lenses,
-// the refusals, switches while a day loads and signing out.
+// X server. Recording by recording, seeks, pause, speeds with the sound button, snapshots
+// and recordings, both lenses, the refusals, switches while a day loads and signing out.
 
 #include <QDateTime>
 #include <QDir>
@@ -27,18 +27,22 @@
 #include "MediaSetup.h"
 #include "PlaybackSession.h"
 #include "QtWait.h"
+#include "TimeLineKit.h"
 #include "TreeRig.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_FlowTips.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_Playback.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackBar.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_SplitPlayback.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_TimeLine.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_VodEmpty.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveReminder.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
+#include "UI/MainWindow/UI_PushButton.h"
 #include "UiKit.h"
 
 using maintest::cloud;
@@ -206,13 +210,32 @@ TEST_F(PlaybackEndToEnd, aDayPlaysFromItsFirstRecordingIntoEachNextWithTheCursor
     }
 }
 
-TEST_F(PlaybackEndToEnd, aSeekShowsTheLaterRecordingWithinTwoSeconds)
+TEST_F(PlaybackEndToEnd, aSeekShowsTheLaterRecordingWithinTwoSecondsAndOnePastTheEndPausesWithNoVideoThere)
 {
     choose(kHarbour, true);
     ASSERT_TRUE(showsColour(0, "red"));
     // The sixth recording (18:00:30) is green.
     emit bar()->sig_SeekTo(onDeviceClock(QTime(18, 0, 33)).toSecsSinceEpoch());
     EXPECT_TRUE(showsColour(0, "green", 2000)) << colourOf(0).toStdString() << " at " << cursor().toString().toStdString();
+
+    // The cursor dragged to the day's end, past the last recording (18:08).
+    auto* line = bar()->findChild<UI_TimeLine*>("timeline");
+    ASSERT_TRUE(waitUntil([&] { return timelinekit::cursorOf(*line)->isVisible(); }, 3000));
+    timelinekit::dragCursor(*line, 0, line->mapToGlobal(QPoint(line->width() - 1, 0)).x());
+    EXPECT_TRUE(waitUntil([&] { return shown(w(0)) == "overlay 3"; }, 2000)) << shown(w(0)).toStdString();
+    for (UI_FlowTips* overlay : w(0)->findChildren<UI_FlowTips*>("m_FlowTips")) {
+        if (overlay->isHidden())
+            continue;
+        const QString title = overlay->findChild<QLabel*>("label_Title")->text();
+        EXPECT_EQ(title, trKey("Seek Over Range"));
+        EXPECT_FALSE(title.isEmpty());
+    }
+    EXPECT_FALSE(barButton("pushButton_Pause")->isEnabled());
+    uikit::settle(300);
+    QSignalSpy positions(vod(), &BL_VodPlayControl::sig_CurVodPosition);
+    uikit::settle(1500);
+    EXPECT_EQ(positions.count(), 0) << "paused";
+    EXPECT_EQ(shown(w(0)), "overlay 3");
 }
 
 TEST_F(PlaybackEndToEnd, pauseHoldsTheCursorForTwoSecondsAndTheSecondClickGoesOn)
