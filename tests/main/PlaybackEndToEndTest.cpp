@@ -54,6 +54,9 @@ namespace {
 
 using playbacktest::kHarbour;
 using playbacktest::kLens1;
+// The sound button's styles: sound on (a click mutes), sound off.
+constexpr int kSoundOnStyle = 11;
+constexpr int kSoundOffStyle = 12;
 const maintest::Account kPlaybackAccount = {"playback@example.com", "Play#back-2024", 49, "eu", "DE", "playback",
                                             "u-playback"};
 const maintest::Account kOtherAccount = {"pbother@example.com", "Pb#other-2024", 49, "eu", "DE", "playback-b",
@@ -250,32 +253,53 @@ TEST_F(PlaybackEndToEnd, pauseHoldsTheCursorForTwoSecondsAndTheSecondClickGoesOn
     EXPECT_TRUE(waitUntil([&] { return cursor() > paused; }, 3000));
 }
 
-TEST_F(PlaybackEndToEnd, theCursorKeepsThePaceOfTheChosenSpeedIntoTheNextRecordings)
+TEST_F(PlaybackEndToEnd, theCursorKeepsThePaceOfTheChosenSpeedIntoTheNextRecordingsAndTheSoundButtonIsOffAtAnyOther)
 {
+    // Advance of the cursor in three seconds after the choice; the sound button right after
+    // it, the sound having been turned on before.
     const struct {
         const char* button;
-        int nMinSecs;  // advance of the cursor in three seconds
+        int nMinSecs;
         int nMaxSecs;
+        bool bSoundButtonOff;  // disabled and showing the sound off
     } rows[] = {
-        {"btn1", 0, 1},  // 1/8 x
-        {"btn4", 2, 4},  // 1 x
+        {"btn1", 0, 1, true},  // 1/8 x
+        {"btn4", 2, 4, false},  // 1 x
         // 4 x: three seconds span two recordings' hand-overs.
-        {"btn6", 9, 13},
+        {"btn6", 9, 13, true},
     };
+    auto chooseSpeed = [&](const char* button) {
+        uikit::click(barButton("pushButton_Speed"));
+        uikit::click(uikit::child<QPushButton>(bar()->speedChooser(), button));
+        uikit::settle(300);
+    };
+    auto advanceInThreeSeconds = [&] {
+        const QTime from = cursor();
+        uikit::settle(3000);
+        return from.secsTo(cursor());
+    };
+    auto* sound = bar()->findChild<UI_PushButton*>("pushButton_Sound");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.button);
         choose(kHarbour, true);
         ASSERT_TRUE(showsColour(0, "red"));
-        uikit::click(barButton("pushButton_Speed"));
-        uikit::click(uikit::child<QPushButton>(bar()->speedChooser(), row.button));
-        uikit::settle(300);
         ASSERT_TRUE(waitUntil([&] { return cursor().isValid(); }, 3000));
-        const QTime from = cursor();
-        uikit::settle(3000);
-        const int nAdvance = from.secsTo(cursor());
+        uikit::click(sound);
+        ASSERT_TRUE(waitUntil([&] { return sound->buttonStyle() == kSoundOnStyle; }, 1000));
+        chooseSpeed(row.button);
+        EXPECT_EQ(sound->isEnabled(), !row.bSoundButtonOff);
+        EXPECT_EQ(sound->buttonStyle(), row.bSoundButtonOff ? kSoundOffStyle : kSoundOnStyle);
+        const int nAdvance = advanceInThreeSeconds();
         EXPECT_GE(nAdvance, row.nMinSecs);
         EXPECT_LE(nAdvance, row.nMaxSecs);
     }
+    // From 4 x back to 1 x: the pace and the button come back, the sound stays off.
+    chooseSpeed("btn4");
+    EXPECT_TRUE(sound->isEnabled());
+    EXPECT_EQ(sound->buttonStyle(), kSoundOffStyle);
+    const int nAdvance = advanceInThreeSeconds();
+    EXPECT_GE(nAdvance, 2);
+    EXPECT_LE(nAdvance, 4);
 }
 
 // ---- snapshots and recordings -----------------------------------------------------------------
