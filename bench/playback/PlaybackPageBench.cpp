@@ -4,11 +4,16 @@
 //   in the page's view, p50 and p95 over the picks, cloud and SD;
 // - the gap at each file boundary of a cloud day (the longest time between two positions
 //   around the change of colour) beside the median interval between positions;
-// - process and GUI-thread CPU at 1x and 16x, with positions and bar updates per second.
+// - process and GUI-thread CPU at 1x and 16x, with positions and bar updates per second;
+// - in the same run the same day played by the media stand-in alone (a player of its own,
+//   no page, no view), its process CPU and the client's ratio to it at each speed.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bin/playback_page_bench [picks] [seconds]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/bin/playback_page_bench [--short] [picks] [seconds]
+//
+// The default is 30 picks of each source and 30 s per speed; --short makes it 5 and 5 s.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -24,12 +29,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStringList>
 
 #include <glog/logging.h>
 
 #include "BL/BL_VodPlayControl.h"
 #include "Common/CRenderYuv420p.h"
 #include "Common/RenderViewMgr.h"
+#include "Common/VodModel.h"
 #include "MainTestSupport.h"
 #include "MediaSetup.h"
 #include "QtWait.h"
@@ -38,9 +45,11 @@
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackBar.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackSpeed.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UiKit.h"
+#include "zymedia/ZyMedia.h"
 
 using testsupport::waitUntil;
 
@@ -166,18 +175,22 @@ public:
         source(true);
         pick(kHarbour);
         waitUntil([] { return drawsPicture(); }, 10000);
+        // Chosen as the speed popup does, so the speed button shows it and each next
+        // recording's first frame sends it again.
         if (speed != 1.0)
-            emit bar()->sig_VodSetSpeed(speed);
+            emit bar()->speedChooser()->sig_ChangeSpeed(speed);
         auto* label = bar()->findChild<QLabel*>("label");
         QString lastText = label->text();
         int barUpdates = 0;
         std::vector<double> positionsAt;  // ms since the run began
         QElapsedTimer clock;
-        const auto connection = QObject::connect(vod(), &BL_VodPlayControl::sig_CurVodPosition, window(),
-                                                 [&](int nPlayId, qlonglong) {
-                                                     if (nPlayId == 0)
-                                                         positionsAt.push_back(clock.nsecsElapsed() / 1e6);
-                                                 });
+        // Positions still queued when the run ends go with their receiver, not into a later
+        // run's event loop.
+        QObject receiver;
+        QObject::connect(vod(), &BL_VodPlayControl::sig_CurVodPosition, &receiver, [&](int nPlayId, qlonglong) {
+            if (nPlayId == 0)
+                positionsAt.push_back(clock.nsecsElapsed() / 1e6);
+        });
         std::vector<double> colourChangesAt;
         QRgb lastColour = centreOfView();
         const double cpu0 = processCpuMs();
@@ -201,7 +214,7 @@ public:
         Run run;
         run.processCpuPercent = (processCpuMs() - cpu0) * 100 / elapsedMs;
         run.guiCpuPercent = (threadCpuMs() - gui0) * 100 / elapsedMs;
-        QObject::disconnect(connection);
+        QObject::disconnect(vod(), nullptr, &receiver, nullptr);
         run.positionsPerSecond = positionsAt.size() * 1000.0 / elapsedMs;
         run.barUpdatesPerSecond = barUpdates * 1000.0 / elapsedMs;
         std::vector<double> intervals;
@@ -217,13 +230,99 @@ public:
             run.boundaryGapsMs.push_back(gap);
         }
         if (speed != 1.0)
-            emit bar()->sig_VodSetSpeed(1.0);
+            emit bar()->speedChooser()->sig_ChangeSpeed(1.0);
         return run;
     }
+
+    // The page stops its players, so that the stand-in runs alone.
+    void stopPage() { page()->StopAllVod(); }
 
 private:
     std::unique_ptr<maintest::Composed> m_composed;
 };
+
+// The harbour's cloud day through one player of the media stand-in and nothing else: each
+// recording after the last from the GUI thread, the speed set again once each plays (as the
+// page does on each first frame), every picture taken and given back, the sound dropped.
+class StandInAlone final : public QObject, public IZyPlayerCallback, public IZyPlayerExternalRenderCallback {
+public:
+    // Oldest first, as the day plays.
+    explicit StandInAlone(QStringList files) : m_files(std::move(files)) {}
+
+    struct Run {
+        double processCpuPercent = 0;
+        double framesPerSecond = 0;
+    };
+
+    Run play(float speed, int seconds)
+    {
+        m_speed = speed;
+        m_nNext = 0;
+        m_nFrames = 0;
+        m_player = createZyVodPlayer();
+        m_player->setCallback(this, 0);
+        m_player->setExternalRender(true, true, this, 0);
+        startNext();
+        waitUntil([this] { return m_nFrames.load() > 0; }, 10000);
+        const int frames0 = m_nFrames.load();
+        const double cpu0 = processCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        waitUntil([] { return false; }, seconds * 1000);
+        const double elapsedMs = clock.nsecsElapsed() / 1e6;
+        Run run;
+        run.processCpuPercent = (processCpuMs() - cpu0) * 100 / elapsedMs;
+        run.framesPerSecond = (m_nFrames.load() - frames0) * 1000.0 / elapsedMs;
+        m_player->stop();
+        m_player->finishStop();
+        destroyZyVodPlayer(&m_player);
+        return run;
+    }
+
+    void onError(ZyPlayerError, int) override {}
+    void onPlayerStateChange(int state, int) override
+    {
+        if (state == kZyStatePlaying && m_speed != 1.0f)
+            m_player->setSpeed(m_speed);
+    }
+    void onVodCompletion(int) override
+    {
+        QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
+    }
+    void onVideoFrameUpdate(int, int, int64_t, int) override
+    {
+        ZyYuvFrame frame;
+        if (m_player->getVideoFrame(&frame, 0) == 0) {
+            m_player->releaseVideoFrame();
+            ++m_nFrames;
+        }
+    }
+
+private:
+    void startNext()
+    {
+        if (m_player == nullptr || m_nNext >= m_files.size())
+            return;
+        m_player->stop();
+        m_player->finishStop();
+        m_player->setCloudSource(kHarbour, m_files[m_nNext++].toUtf8().constData(), 0);
+        m_player->start();
+    }
+
+    QStringList m_files;
+    IZyVodPlayer* m_player = nullptr;
+    float m_speed = 1.0f;
+    int m_nNext = 0;
+    std::atomic<int> m_nFrames{0};
+};
+
+QStringList harbourDay()
+{
+    QStringList files;
+    for (const CloudRecordInfo_t& record : VodModel::getInstance()->GetCloudRecords(kHarbour))
+        files.prepend(record.fileName);
+    return files;
+}
 
 void printFirstFrames(const char* source, const std::vector<double>& ms, int picks)
 {
@@ -246,8 +345,14 @@ int main(int argc, char** argv)
     google::InitGoogleLogging(argv[0]);
     FLAGS_minloglevel = google::GLOG_WARNING;
     QApplication app(argc, argv);
-    const int picks = argc > 1 ? std::atoi(argv[1]) : 30;
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    QStringList args = app.arguments().mid(1);
+    const bool bShort = args.removeAll("--short") > 0;
+    int picks = bShort ? 5 : 30;
+    int seconds = bShort ? 5 : 30;
+    if (!args.isEmpty())
+        picks = args.takeFirst().toInt();
+    if (!args.isEmpty())
+        seconds = args.takeFirst().toInt();
 
     Bench bench;
     if (!bench.start())
@@ -260,7 +365,20 @@ int main(int argc, char** argv)
         std::printf(" %.0f", gap);
     std::printf(" ms (longest position interval around each change of colour), median position interval %.1f ms\n",
                 watched.medianIntervalMs);
-    printRun("1x", bench.play(1.0, seconds, false));
-    printRun("16x", bench.play(16.0, seconds, false));
+    const Bench::Run client[] = {bench.play(1.0, seconds, false), bench.play(16.0, seconds, false)};
+    printRun("1x", client[0]);
+    printRun("16x", client[1]);
+
+    bench.stopPage();
+    StandInAlone alone(harbourDay());
+    const char* names[] = {"1x", "16x"};
+    const float speeds[] = {1.0f, 16.0f};
+    for (int i = 0; i < 2; ++i) {
+        const StandInAlone::Run run = alone.play(speeds[i], seconds);
+        std::printf("%-4s media stand-in alone: process %.1f %% CPU, %.1f pictures/s; the client takes %.1f times "
+                    "its CPU\n",
+                    names[i], run.processCpuPercent, run.framesPerSecond,
+                    run.processCpuPercent > 0 ? client[i].processCpuPercent / run.processCpuPercent : 0.0);
+    }
     return 0;
 }

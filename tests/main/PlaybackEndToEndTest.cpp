@@ -2,8 +2,8 @@
 // login window against the program's private test cloud with the playback scenario, the
 // user opens the playback page and double-clicks devices in the tree, and the real
 // players draw the cloud's solid-colour recordings into the page's views under a virtual
-// X server. Recording by recording, a seek, pause, snapshots and recordings, both lenses,
-// the refusals, switches while a day loads and signing out.
+// X server. Recording by recording, seeks, pause, speeds with the sound button, snapshots
+// and recordings, both lenses, the refusals, switches while a day loads and signing out.
 
 #include <QDateTime>
 #include <QDir>
@@ -27,18 +27,22 @@
 #include "MediaSetup.h"
 #include "PlaybackSession.h"
 #include "QtWait.h"
+#include "TimeLineKit.h"
 #include "TreeRig.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
 #include "UI/MainWindow/DisplayWidget/Playback/CalendarV2.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_FlowTips.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_Playback.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackBar.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_PlaybackStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_SplitPlayback.h"
+#include "UI/MainWindow/DisplayWidget/Playback/UI_TimeLine.h"
 #include "UI/MainWindow/DisplayWidget/Playback/UI_VodEmpty.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveReminder.h"
 #include "UI/MainWindow/UI_MainDlg.h"
 #include "UI/MainWindow/UI_MenuBar.h"
+#include "UI/MainWindow/UI_PushButton.h"
 #include "UiKit.h"
 
 using maintest::cloud;
@@ -50,6 +54,9 @@ namespace {
 
 using playbacktest::kHarbour;
 using playbacktest::kLens1;
+// The sound button's styles: sound on (a click mutes), sound off.
+constexpr int kSoundOnStyle = 11;
+constexpr int kSoundOffStyle = 12;
 const maintest::Account kPlaybackAccount = {"playback@example.com", "Play#back-2024", 49, "eu", "DE", "playback",
                                             "u-playback"};
 const maintest::Account kOtherAccount = {"pbother@example.com", "Pb#other-2024", 49, "eu", "DE", "playback-b",
@@ -179,8 +186,8 @@ TEST_F(PlaybackEndToEnd, aDayPlaysFromItsFirstRecordingIntoEachNextWithTheCursor
         QStringList colours;  // the first recordings in turn
         QTime first;          // the first recording's start on the device's clock
     } rows[] = {
-        // An SD span ends with itself: the day's first.
-        {"SD", false, {"cyan"}, QTime(10, 0)},
+        // The card streams its recordings one after the next.
+        {"SD", false, {"cyan", "magenta", "cyan"}, QTime(10, 0)},
         {"cloud", true, {"red", "green"}, QTime(18, 0)},
     };
     for (const auto& row : rows) {
@@ -206,13 +213,32 @@ TEST_F(PlaybackEndToEnd, aDayPlaysFromItsFirstRecordingIntoEachNextWithTheCursor
     }
 }
 
-TEST_F(PlaybackEndToEnd, aSeekShowsTheLaterRecordingWithinTwoSeconds)
+TEST_F(PlaybackEndToEnd, aSeekShowsTheLaterRecordingWithinTwoSecondsAndOnePastTheEndPausesWithNoVideoThere)
 {
     choose(kHarbour, true);
     ASSERT_TRUE(showsColour(0, "red"));
     // The sixth recording (18:00:30) is green.
     emit bar()->sig_SeekTo(onDeviceClock(QTime(18, 0, 33)).toSecsSinceEpoch());
     EXPECT_TRUE(showsColour(0, "green", 2000)) << colourOf(0).toStdString() << " at " << cursor().toString().toStdString();
+
+    // The cursor dragged to the day's end, past the last recording (18:08).
+    auto* line = bar()->findChild<UI_TimeLine*>("timeline");
+    ASSERT_TRUE(waitUntil([&] { return timelinekit::cursorOf(*line)->isVisible(); }, 3000));
+    timelinekit::dragCursor(*line, 0, line->mapToGlobal(QPoint(line->width() - 1, 0)).x());
+    EXPECT_TRUE(waitUntil([&] { return shown(w(0)) == "overlay 3"; }, 2000)) << shown(w(0)).toStdString();
+    for (UI_FlowTips* overlay : w(0)->findChildren<UI_FlowTips*>("m_FlowTips")) {
+        if (overlay->isHidden())
+            continue;
+        const QString title = overlay->findChild<QLabel*>("label_Title")->text();
+        EXPECT_EQ(title, trKey("Seek Over Range"));
+        EXPECT_FALSE(title.isEmpty());
+    }
+    EXPECT_FALSE(barButton("pushButton_Pause")->isEnabled());
+    uikit::settle(300);
+    QSignalSpy positions(vod(), &BL_VodPlayControl::sig_CurVodPosition);
+    uikit::settle(1500);
+    EXPECT_EQ(positions.count(), 0) << "paused";
+    EXPECT_EQ(shown(w(0)), "overlay 3");
 }
 
 TEST_F(PlaybackEndToEnd, pauseHoldsTheCursorForTwoSecondsAndTheSecondClickGoesOn)
@@ -227,32 +253,53 @@ TEST_F(PlaybackEndToEnd, pauseHoldsTheCursorForTwoSecondsAndTheSecondClickGoesOn
     EXPECT_TRUE(waitUntil([&] { return cursor() > paused; }, 3000));
 }
 
-TEST_F(PlaybackEndToEnd, theCursorKeepsThePaceOfTheChosenSpeedIntoTheNextRecordings)
+TEST_F(PlaybackEndToEnd, theCursorKeepsThePaceOfTheChosenSpeedIntoTheNextRecordingsAndTheSoundButtonIsOffAtAnyOther)
 {
+    // Advance of the cursor in three seconds after the choice; the sound button right after
+    // it, the sound having been turned on before.
     const struct {
         const char* button;
-        int nMinSecs;  // advance of the cursor in three seconds
+        int nMinSecs;
         int nMaxSecs;
+        bool bSoundButtonOff;  // disabled and showing the sound off
     } rows[] = {
-        {"btn1", 0, 1},  // 1/8 x
-        {"btn4", 2, 4},  // 1 x
+        {"btn1", 0, 1, true},  // 1/8 x
+        {"btn4", 2, 4, false},  // 1 x
         // 4 x: three seconds span two recordings' hand-overs.
-        {"btn6", 9, 13},
+        {"btn6", 9, 13, true},
     };
+    auto chooseSpeed = [&](const char* button) {
+        uikit::click(barButton("pushButton_Speed"));
+        uikit::click(uikit::child<QPushButton>(bar()->speedChooser(), button));
+        uikit::settle(300);
+    };
+    auto advanceInThreeSeconds = [&] {
+        const QTime from = cursor();
+        uikit::settle(3000);
+        return from.secsTo(cursor());
+    };
+    auto* sound = bar()->findChild<UI_PushButton*>("pushButton_Sound");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.button);
         choose(kHarbour, true);
         ASSERT_TRUE(showsColour(0, "red"));
-        uikit::click(barButton("pushButton_Speed"));
-        uikit::click(uikit::child<QPushButton>(bar()->speedChooser(), row.button));
-        uikit::settle(300);
         ASSERT_TRUE(waitUntil([&] { return cursor().isValid(); }, 3000));
-        const QTime from = cursor();
-        uikit::settle(3000);
-        const int nAdvance = from.secsTo(cursor());
+        uikit::click(sound);
+        ASSERT_TRUE(waitUntil([&] { return sound->buttonStyle() == kSoundOnStyle; }, 1000));
+        chooseSpeed(row.button);
+        EXPECT_EQ(sound->isEnabled(), !row.bSoundButtonOff);
+        EXPECT_EQ(sound->buttonStyle(), row.bSoundButtonOff ? kSoundOffStyle : kSoundOnStyle);
+        const int nAdvance = advanceInThreeSeconds();
         EXPECT_GE(nAdvance, row.nMinSecs);
         EXPECT_LE(nAdvance, row.nMaxSecs);
     }
+    // From 4 x back to 1 x: the pace and the button come back, the sound stays off.
+    chooseSpeed("btn4");
+    EXPECT_TRUE(sound->isEnabled());
+    EXPECT_EQ(sound->buttonStyle(), kSoundOffStyle);
+    const int nAdvance = advanceInThreeSeconds();
+    EXPECT_GE(nAdvance, 2);
+    EXPECT_LE(nAdvance, 4);
 }
 
 // ---- snapshots and recordings -----------------------------------------------------------------

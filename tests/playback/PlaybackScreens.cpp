@@ -140,6 +140,17 @@ QImage cloudDay()
     return b.shot();
 }
 
+// At 4 x: the speed button shows it, the sound button is off (the controller reports the
+// play id muted) and disabled.
+QImage cloudDayFast()
+{
+    Bar b(kDay);
+    b.play("cam", kChina, kDay, QTime(16, 40, 5), true);
+    emit b.bar->speedChooser()->sig_ChangeSpeed(4);
+    b.bar->setMuteStatus("cam", true);
+    return b.shot();
+}
+
 QImage speedChooser(bool bCloud)
 {
     Bar b(kDay);
@@ -193,6 +204,7 @@ const int registered = gallery::add({
     {"playback", "bar_recording", [] { return sdDay([](Bar& b) { b.button("pushButton_Record")->click(); }); }},
     {"playback", "bar_ended", [] { return sdDay([](Bar& b) { b.bar->setPlayCompletion("cam"); }); }},
     {"playback", "bar_cloud", cloudDay},
+    {"playback", "bar_cloud_4x_sound_off", cloudDayFast},
     {"playback", "speed_chooser_cloud", [] { return speedChooser(true); }},
     {"playback", "speed_chooser_sd", [] { return speedChooser(false); }},
     {"playback", "calendar_marks", calendarWithMarks},

@@ -1,7 +1,7 @@
 // Recorded playback on real players against the test cloud: a day played from its oldest
-// recording into the next, SD spans stopped at their end, pause and speed, seeks in every
-// state of the player, restarts at an instant up to the device's day end, play ids outside
-// the two, and a second set of players.
+// recording into the next, SD spans stopped at their end, pause and speed, the sound by its
+// mute flag and the speed, seeks in every state of the player, restarts at an instant up to
+// the device's day end, play ids outside the two, and a second set of players.
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +18,7 @@
 #include "BL_VodPlayControl.h"
 #include "IotModel.h"
 #include "RenderViewMgr.h"
+#include "SoundTap.h"
 #include "VodModel.h"
 #include "VodTestSupport.h"
 #include "zymedia/ZyMedia.h"
@@ -174,6 +175,61 @@ TEST_F(VodPlay, speedTwoDoublesThePaceAndAnSDDeviceWithoutTheFeatureKeepsItsOwn)
     m_vod.slot_VodSetSpeed(0, 2.0f);
     EXPECT_EQ(logLinesWith("Not SupportSpeedPlayBack").size(), refusals + 1);
     EXPECT_NEAR(paceOver(0, 1500), 1.0, 0.3) << "SD without the feature";
+}
+
+TEST_F(VodPlay, theSoundIsHeardOnlyWhileUnmutedAndAtNormalSpeed)
+{
+    testsupport::SoundTap tap;
+    ASSERT_TRUE(tap.ready()) << "no sound server: export PULSE_SERVER";
+    m_scenario.camera(id());
+    // Two twelve-second spans of the clip with its tone, streamed one after the other.
+    Json::Value spans(Json::arrayValue);
+    for (qint64 begin : {kTen, kTen + 12}) {
+        Json::Value entry = span(begin, begin + 12);
+        entry["clip"] = "sd-day.mp4";
+        spans.append(entry);
+    }
+    m_scenario.spans(id(), spans);
+    m_scenario.send();
+    m_vod.slot_PlaySDVod(id(), kDay);
+    ASSERT_TRUE(m_signals.waitForPosition(0, kTen * 1000 + 300, (kTen + 24) * 1000));
+
+    // Each change is heard once the half-second output buffer has played out; each mute
+    // request reports the play id's sound.
+    const struct {
+        const char* name;
+        std::function<void(BL_VodPlayControl&)> change;
+        bool bHeard;
+        QStringList reported;
+    } rows[] = {
+        {"muted since the players were made", [](BL_VodPlayControl&) {}, false, {}},
+        {"unmuted", [](BL_VodPlayControl& vod) { vod.slot_VodMute(0, false); }, true, {"mute %1 0"}},
+        {"muted", [](BL_VodPlayControl& vod) { vod.slot_VodMute(0, true); }, false, {"mute %1 1"}},
+        {"unmuted at 4x",
+         [](BL_VodPlayControl& vod) {
+             vod.slot_VodMute(0, false);
+             vod.slot_VodSetSpeed(0, 4.0f);
+         },
+         false, {"mute %1 0"}},
+        {"back at 1x", [](BL_VodPlayControl& vod) { vod.slot_VodSetSpeed(0, 1.0f); }, true, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int nLines = m_signals.lines.size();
+        row.change(m_vod);
+        waitUntil([] { return false; }, 600);
+        QStringList expected;
+        for (const QString& line : row.reported)
+            expected << line.arg(id());
+        EXPECT_EQ(m_signals.lines.mid(nLines).filter("mute "), expected);
+        EXPECT_EQ(tap.capture(), 1) << "the play id's output is on the server";
+        const double rms = tap.loudness(500);
+        if (row.bHeard)
+            EXPECT_GT(rms, 500) << "the tone";
+        else
+            EXPECT_TRUE(rms >= 0 && rms < 50) << rms;
+    }
+    EXPECT_EQ(m_signals.count("completion"), 0) << "the day was still playing";
 }
 
 // Two recordings a hundred seconds apart and a twelve-second SD span.

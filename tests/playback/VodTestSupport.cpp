@@ -246,6 +246,7 @@ void VodSignals::connectPlayers(BL_VodPlayControl& vod)
     }, q);
     connect(&vod, &V::sig_VodPlayStatus, this, [this](QString id, int state) { add(QString("status %1 %2").arg(id).arg(state)); }, q);
     connect(&vod, &V::sig_VodFirstFrameArrived, this, [this](int p) { add(QString("first %1").arg(p)); }, q);
+    connect(&vod, &V::sig_VodMuteStatus, this, [this](QString id, bool m) { add(QString("mute %1 %2").arg(id).arg(int(m))); }, q);
     connect(&vod, &V::sig_VodPlayCompletion, this, [this](QString id) { add("completion " + id); }, q);
     connect(&vod, &V::sig_AutoSeekToNextCloudRecord, this, [this](int p, QString id, QString file, long) {
         add(QString("next-recording %1 %2 %3").arg(p).arg(id, file));

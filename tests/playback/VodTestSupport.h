@@ -107,7 +107,7 @@ std::vector<std::pair<qint64, qint64>> fetchedSpans(const std::string& device);
 //   "refresh-cloud <id>", "refresh-sd <id>", "empty <play> <id>", "error <play> <code> <sub> <msg>",
 //   "play-cloud <play> <id>", "play-sd <play> <id>", "next-cloud <id> <begin> <end> <auto> <play>",
 //   "next-sd ...", "month-cloud <id> <month> <flags>", "month-sd <id> <month> <flags>",
-//   and of its players "status <id> <state>", "first <play>", "completion <id>",
+//   and of its players "status <id> <state>", "first <play>", "mute <id> <0|1>", "completion <id>",
 //   "next-recording <play> <id> <file>", "snapshot <id> <status>", "record <id> <status>"
 // with the positions, snapshots and recordings apart.
 class VodSignals final : public QObject {

@@ -1169,8 +1169,12 @@ void BL_VodPlayControl::slot_VodPause(int nPlayId, bool pause)
 
 void BL_VodPlayControl::slot_VodMute(int nPlayId, bool mute)
 {
-    if (validPlayId(nPlayId))
-        m_slots[nPlayId].SetMuted(mute);
+    if (!validPlayId(nPlayId))
+        return;
+    m_slots[nPlayId].SetMuted(mute);
+    // The page's sound button shows it: a first frame and every speed but 1 mute the play
+    // id without the button being pressed.
+    emit sig_VodMuteStatus(currentIotId(nPlayId), mute);
 }
 
 // ---- snapshots, local recordings, events ---------------------------------------------------

@@ -103,7 +103,7 @@ signals:
     void sig_VodSnapShotStatus(QString sIotId, int nStatus, QString sSnapShotFile);
     // nStatus: RecordStatus; RecordTime: the player's duration of the recording.
     void sig_VodRecordStatus(QString sIotId, int nStatus, QString sRecordFile, long RecordTime);
-    // Declared for the main window's wiring; never emitted.
+    // The play id's sound after each mute request, with its current device id.
     void sig_VodMuteStatus(QString sIotId, bool bMute);
     // The next cloud recording is due; also queued to the slot of the same name.
     void sig_AutoSeekToNextCloudRecord(int nPlayId, QString sIotId, QString sFileName, long seekToPositionInMs);

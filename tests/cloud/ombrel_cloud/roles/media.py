@@ -51,7 +51,8 @@ apart on screen). Every listed name is served with its clip, so a played recordi
 long as its clip, whatever its listed times; a "cut" one is cut off half-way on its first
 request and refused (403) after that; one with "status" is always refused with that HTTP
 status; one with "delay_ms" is answered that much later. An SD request is served with the
-"clip" of the span its begin lies in, sd-day.mp4 (12 s) when that has none.
+clips of the spans its window overlaps joined in turn (a card streams its recordings one
+after the next), sd-day.mp4 (12 s) when none of them has a clip.
 
 Recorded media is a file answered whole. When the client asks to close the connection
 afterwards (as the media library does), the cloud keeps its end open until the client
@@ -69,6 +70,7 @@ Control:
 import concurrent.futures
 import datetime
 import fcntl
+import hashlib
 import os
 import socket
 import subprocess
@@ -413,9 +415,42 @@ class Media:
             return json_response({"error": "begin and end must be numbers"}, 400)
         if end <= begin:
             return json_response({"error": "empty span"}, 400)
-        clip = next((s["clip"] for s in spans if s.get("clip") and s["BeginTime"] <= begin < s["EndTime"]),
-                    "sd-day.mp4")
-        return self._recorded(req, device, self.path(clip))
+        return self._recorded(req, device, self.sd_stream(spans, begin, end))
+
+    def sd_stream(self, spans, begin, end):
+        """The file an SD request is served: like a card, the device streams its recordings
+        of the window one after the next, so the clips of the spans the window overlaps
+        (from the one its begin lies in) are joined, without their gaps; sd-day.mp4 when
+        none of them has a clip."""
+        overlapped = [s for s in spans if s["EndTime"] > begin and s["BeginTime"] < end]
+        if not any(s.get("clip") for s in overlapped):
+            return self.path("sd-day.mp4")
+        clips = [s.get("clip") or "sd-day.mp4" for s in overlapped]
+        if len(clips) == 1:
+            return self.path(clips[0])
+        return self._joined([self.path(clip) for clip in clips])
+
+    def _joined(self, paths):
+        """One file of the clips in turn (stream copy), kept beside them per clip list."""
+        made = ["%s %d" % (p, os.stat(p).st_mtime_ns) for p in paths]
+        key = hashlib.sha1("\n".join(made).encode()).hexdigest()[:16]
+        path = os.path.join(self.dir, "sd-joined-%s.mp4" % key)
+        if os.path.exists(path):
+            return path
+        listing = "%s.%d.%d.txt" % (path, os.getpid(), threading.get_ident())
+        tmp = "%s.%d.%d.part" % (path, os.getpid(), threading.get_ident())
+        with open(listing, "w") as f:
+            f.writelines("file '%s'\n" % p for p in paths)
+        try:
+            subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-f", "concat",
+                            "-safe", "0", "-i", listing, "-c", "copy"] + _MP4 + [tmp],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+            os.replace(tmp, path)
+        finally:
+            for leftover in (listing, tmp):
+                if os.path.exists(leftover):
+                    os.remove(leftover)
+        return path
 
     def talk(self, req):
         """Answers at once with 200 (the far end listens), reads the chunked upload until its
