@@ -20,8 +20,7 @@ void prepareMedia()
     static bool prepared = false;
     if (prepared)
         return;
-    const Json::Value info = cloud().control("/control/media/prepare");
-    ASSERT_TRUE(info.isMember("dir")) << "the test cloud could not make its media";
+    ASSERT_TRUE(testsupport::prepareMedia(cloud())) << "the test cloud could not make its media";
     testsupport::configureMedia(cloud());
     ConfigMgr::getInstance()->LoadConfig();
     prepared = true;
