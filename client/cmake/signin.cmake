@@ -5,6 +5,8 @@
 add_library(ombrel_pictures STATIC
   ${OMBREL_CLIENT_SRC}/Common/NetworkImageCache.h
   ${OMBREL_CLIENT_SRC}/Common/NetworkImageCache.cpp
+  ${OMBREL_CLIENT_SRC}/Common/PictureDiskCache.h
+  ${OMBREL_CLIENT_SRC}/Common/PictureDiskCache.cpp
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UrlImageWidget.h
   ${OMBREL_CLIENT_SRC}/UI/MainWindow/UrlImageWidget.cpp)
 set_target_properties(ombrel_pictures PROPERTIES AUTOMOC ON)

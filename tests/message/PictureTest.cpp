@@ -85,6 +85,22 @@ TEST(TilePicture, aTileShowsItsServedPictureAndThePlaceholderForAnythingElse)
     }
 }
 
+TEST(TilePicture, aPictureFitsInsideTheLabelsBorderSoTheLabelShowsItUnscaled)
+{
+    // A tile of a full page in the main window at its usual size.
+    Tile tile;
+    tile.view.resize(256, 228);
+    tile.view.SetMsgInfo(pictureUrl("solid-FF0000", "thumb", "tile-fit"), "Yard-Motion", "2024-03-05 09:30:00", false,
+                         "e1");
+    ASSERT_TRUE(uikit::waitFor([&] { return !showsPlaceholder(tile.picture()); }, 15000));
+    uikit::settle(50);
+    // Else the label, which scales its contents to the room inside its border, scales every
+    // picture a second time whenever it is painted anew.
+    const QLabel* label = tile.picture();
+    EXPECT_EQ(shown(label).size(), label->contentsRect().size());
+    EXPECT_EQ(shown(label).width(), 256 - 2) << "the picture fills the tile's width inside the border";
+}
+
 TEST(TilePicture, aTileGoneBeforeItsDelayedPictureIsLeftAlone)
 {
     const QString url = pictureUrl("solid-00FF00", "thumb", "tile-gone", 300);

@@ -1,15 +1,21 @@
 // The network image cache and the picture label against the test cloud's picture listener:
 // memory hits without a request, eviction of the least recently used entry, failures and
-// oversized pictures never cached.
+// oversized pictures never cached; the disk cache's trim of its folder.
 
 #include <memory>
 #include <string>
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QNetworkCacheMetaData>
 #include <QPixmap>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -17,6 +23,7 @@
 #include "LogCapture.h"
 #include "AccountTestSupport.h"
 #include "Common/NetworkImageCache.h"
+#include "Common/PictureDiskCache.h"
 #include "Common/SharedConstants.h"
 #include "QtWait.h"
 #include "SigninTestSupport.h"
@@ -127,6 +134,33 @@ TEST_F(ImageCacheTest, amongEntriesOfTheSameSecondTheFirstKeyIsEvicted)
     for (int i = 0; i < 101; ++i)
         kept += m_cache.contains(pictureUrl("/picture/tie-" + std::to_string(i) + ".png")) ? 1 : 0;
     EXPECT_EQ(kept, 100);
+}
+
+TEST_F(ImageCacheTest, largePicturesBeyondTheByteLimitEvictTheLeastRecentlyUsed)
+{
+    // 2000 x 2000 pixels of four bytes: 16 MB each, so the limit holds eight of them; the
+    // hundred entries are far off.
+    const qint64 pictureBytes = 2000 * 2000 * 4;
+    const int fitting = int(NetworkImageCache::kMaxCachedBytes / pictureBytes);
+    auto big = [](int i) { return pictureUrl("/picture/big-" + std::to_string(i) + ".png?w=2000&h=2000"); };
+    const QString small = pictureUrl("/picture/small.png?w=30&h=20");
+    m_now = 1000;
+    ASSERT_FALSE(loadAndWait(m_cache, small).picture.isNull());
+    for (int i = 0; i < fitting + 2; ++i) {
+        m_now = 1010 + 2 * i;
+        ASSERT_FALSE(loadAndWait(m_cache, big(i)).picture.isNull());
+        if (i == 0) {
+            // Used again: younger than the first big picture, older than the second.
+            m_now = 1011;
+            ASSERT_TRUE(loadAndWait(m_cache, small).synchronous);
+        }
+    }
+    // Evicted in the order of their last use: the first big picture, the small one, the second.
+    EXPECT_FALSE(m_cache.contains(big(0)));
+    EXPECT_FALSE(m_cache.contains(small));
+    EXPECT_FALSE(m_cache.contains(big(1)));
+    for (int i = 2; i < fitting + 2; ++i)
+        EXPECT_TRUE(m_cache.contains(big(i))) << i;
 }
 
 TEST_F(ImageCacheTest, failuresGiveANullPictureAndAreNeverCached)
@@ -247,6 +281,88 @@ TEST(UrlImageWidgetTest, aLabelDestroyedBeforeTheAnswerIsLeftAlone)
     // The cache keeps the picture just before it calls the completion, which finds no label.
     ASSERT_TRUE(waitUntil([&] { return NetworkImageCache::instance()->contains(pictureUrl(path)); }, 15000));
     EXPECT_EQ(requestCount("pictures", path), 1);
+}
+
+// Stores an answer of `bytes` for `url` as the network manager does.
+void store(QNetworkDiskCache& cache, const QUrl& url, int bytes)
+{
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setRawHeaders({{"Cache-Control", "max-age=3600"}});
+    QIODevice* device = cache.prepare(meta);
+    ASSERT_NE(device, nullptr);
+    device->write(QByteArray(bytes, 'p'));
+    cache.insert(device);
+}
+
+// The cache files under the folder.
+QSet<QString> cacheFiles(const QString& folder)
+{
+    QSet<QString> files;
+    QDirIterator it(folder, {"*.d"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.insert(it.next());
+    return files;
+}
+
+TEST(PictureDiskCacheTest, aFolderPastItsLimitLosesItsOldestAnswersAndTheCountFollows)
+{
+    QTemporaryDir folder;
+    PictureDiskCache cache;
+    cache.setCacheDirectory(folder.path());
+    cache.setMaximumCacheSize(1024 * 1024);
+    auto url = [](int i) { return QUrl(QStringLiteral("https://pictures.test/%1.jpg").arg(i)); };
+    // Sixteen answers of 8 KB, answer i written i seconds after the first an hour ago.
+    const int answers = 16;
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-3600);
+    QStringList files;
+    for (int i = 0; i < answers; ++i) {
+        store(cache, url(i), 8 * 1024);
+        const QSet<QString> added = cacheFiles(folder.path()) - QSet<QString>(files.begin(), files.end());
+        ASSERT_EQ(added.size(), 1) << i;
+        files << *added.begin();
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(first.addSecs(i), QFileDevice::FileModificationTime);
+    }
+    cache.waitForTrim();
+
+    // A limit of 64 KB: the next answer starts a trim, the one after takes its result.
+    const qint64 limit = 64 * 1024;
+    cache.setMaximumCacheSize(limit);
+    store(cache, url(answers), 8 * 1024);
+    cache.waitForTrim();
+    store(cache, url(answers + 1), 8 * 1024);
+    cache.waitForTrim();
+
+    const QSet<QString> left = cacheFiles(folder.path());
+    qint64 leftBytes = 0;
+    for (const QString& path : left)
+        leftBytes += QFileInfo(path).size();
+    // Trims run behind the answers stored: the folder may pass the limit by the answer
+    // stored after the last trim, and the count run ahead of the folder by what was stored
+    // since that trim listed it; neither grows without end.
+    const qint64 answer = 9 * 1024;
+    EXPECT_LT(leftBytes, limit + answer);
+    EXPECT_GE(cache.cacheSize(), leftBytes - answer);
+    EXPECT_LT(cache.cacheSize(), leftBytes + 2 * answer);
+    // Oldest first: the answers kept are the youngest of the sixteen and the two new ones.
+    int kept = 0;
+    for (int i = 0; i < answers; ++i) {
+        const bool has = left.contains(files[i]);
+        EXPECT_EQ(cache.metaData(url(i)).isValid(), has) << i;
+        if (has)
+            ++kept;
+        else
+            EXPECT_EQ(kept, 0) << "answer " << i << " went while an older one stayed";
+    }
+    EXPECT_GT(kept, 0);
+    for (int i : {answers, answers + 1}) {
+        std::unique_ptr<QIODevice> data(cache.data(url(i)));
+        ASSERT_NE(data, nullptr) << i;
+        EXPECT_EQ(data->readAll(), QByteArray(8 * 1024, 'p'));
+    }
 }
 
 }  // namespace

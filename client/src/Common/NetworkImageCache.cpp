@@ -18,6 +18,7 @@
 
 #include <glog/logging.h>
 
+#include "Common/PictureDiskCache.h"
 #include "Common/PictureLoader.h"
 #include "deployment/Deployment.h"
 
@@ -52,6 +53,11 @@ QImage decodePicture(const QByteArray& body, QSize targetSize)
     return image.scaled(targetSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+qint64 pictureBytes(const QPixmap& picture)
+{
+    return qint64(picture.width()) * picture.height() * picture.depth() / 8;
+}
+
 }  // namespace
 
 NetworkImageCache* NetworkImageCache::instance()
@@ -67,7 +73,7 @@ NetworkImageCache::NetworkImageCache(Clock clock, QObject* parent, int totalDead
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network_images/");
     QDir().mkpath(folder);
-    m_diskCache = new QNetworkDiskCache(this);
+    m_diskCache = new PictureDiskCache(this);
     m_diskCache->setCacheDirectory(folder);
     // The manager takes the cache as its child; both go with this object.
     m_manager.setCache(m_diskCache);
@@ -188,13 +194,29 @@ void NetworkImageCache::onDecoded(QImage image, const QUrl& url, const Completio
 void NetworkImageCache::insert(const QString& key, const QPixmap& picture)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_entries[key] = Entry{picture, m_clock()};
-    if (m_entries.size() <= static_cast<size_t>(kMaxEntries))
-        return;
-    // The least recently used; among equals the first in key order (strict comparison).
-    auto oldest = m_entries.begin();
+    auto [entry, added] = m_entries.try_emplace(key);
+    if (!added)
+        m_nBytes -= pictureBytes(entry->second.picture);
+    entry->second = Entry{picture, m_clock()};
+    m_nBytes += pictureBytes(picture);
+    if (m_entries.size() > static_cast<size_t>(kMaxEntries))
+        evict(leastRecentlyUsed(QString()));
+    while (m_nBytes > kMaxCachedBytes && m_entries.size() > 1)
+        evict(leastRecentlyUsed(key));
+}
+
+NetworkImageCache::Entries::iterator NetworkImageCache::leastRecentlyUsed(const QString& spared)
+{
+    // Strict comparison keeps the first in key order among equals.
+    auto oldest = m_entries.end();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        if (it->second.lastUse < oldest->second.lastUse)
+        if (it->first != spared && (oldest == m_entries.end() || it->second.lastUse < oldest->second.lastUse))
             oldest = it;
-    m_entries.erase(oldest);
+    return oldest;
+}
+
+void NetworkImageCache::evict(Entries::iterator entry)
+{
+    m_nBytes -= pictureBytes(entry->second.picture);
+    m_entries.erase(entry);
 }

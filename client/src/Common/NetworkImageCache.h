@@ -1,7 +1,8 @@
 #pragma once
 
-// Loads pictures by web address through a memory cache of decoded pictures (at most 100)
-// and Qt's disk cache of the raw answers. GUI thread only: load is called there and every
+// Loads pictures by web address through a memory cache of decoded pictures (at most 100,
+// and at most kMaxCachedBytes of pixels) and a disk cache of the raw answers (Qt's, trimmed
+// off the GUI thread: PictureDiskCache.h). GUI thread only: load is called there and every
 // completion runs there, exactly once per call. Answers are decoded (and scaled) on a small
 // pool of the cache's own, since a full-size picture takes longer than a frame to decode.
 
@@ -37,6 +38,10 @@ public:
     // Pictures beyond the picture limits (PictureLoader.h) are refused before they are decoded.
     static constexpr qint64 kMaxBytes = picture::kMaxBytes;
     static constexpr int kMaxEntries = 100;
+    // A full-size event picture decodes to about 8 MB: a hundred of them would hold most of
+    // a gigabyte. Beyond this the least recently used entries go too, though never the one
+    // just inserted.
+    static constexpr qint64 kMaxCachedBytes = 128 * 1024 * 1024;
     // Silence ends a load after this long; a load that trickles ends at the deadline.
     static constexpr int kTransferTimeoutMs = 10000;
     static constexpr int kTotalDeadlineMs = 30000;
@@ -65,11 +70,15 @@ private:
         QPixmap picture;
         qint64 lastUse = 0;
     };
+    using Entries = std::map<QString, Entry>;
 
     void onFinished(QNetworkReply* reply, const Completion& completion, QSize targetSize,
                     const QString& key);
     void onDecoded(QImage image, const QUrl& url, const Completion& completion, const QString& key);
     void insert(const QString& key, const QPixmap& picture);
+    // The least recently used entry other than `spared`; among equals the first in key order.
+    Entries::iterator leastRecentlyUsed(const QString& spared);
+    void evict(Entries::iterator entry);
 
     Clock m_clock;
     const int m_nTotalDeadlineMs;
@@ -82,7 +91,9 @@ private:
     // Decodes answers; its destructor waits for the ones still running, whose watchers (the
     // cache's children) go after it.
     QThreadPool m_decoders;
-    // Guards m_entries; never held while a completion runs.
+    // Guards m_entries and m_nBytes; never held while a completion runs.
     mutable std::mutex m_mutex;
-    std::map<QString, Entry> m_entries;
+    Entries m_entries;
+    // The pixel bytes of the pictures in m_entries.
+    qint64 m_nBytes = 0;
 };

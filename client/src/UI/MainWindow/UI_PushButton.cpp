@@ -1,6 +1,8 @@
 #include "UI/MainWindow/UI_PushButton.h"
 
 #include <QIcon>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include "Common/SharedConstants.h"
 
@@ -115,10 +117,18 @@ int UI_PushButton::buttonStyle() const
 
 void UI_PushButton::setIconFiles(const QString& sNormalFile, const QString& sDisabledFile, const QSize& size)
 {
+    // Through the pixmap cache: a page of tiles makes fifteen check buttons at a time, and
+    // adding a file to an icon decodes it again every time.
+    auto picture = [](const QString& sFile) {
+        QPixmap pixmap;
+        if (!QPixmapCache::find(sFile, &pixmap) && pixmap.load(sFile))
+            QPixmapCache::insert(sFile, pixmap);
+        return pixmap;
+    };
     QIcon icon;
-    icon.addFile(sNormalFile, QSize(), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(picture(sNormalFile), QIcon::Normal, QIcon::Off);
     if (!sDisabledFile.isEmpty())
-        icon.addFile(sDisabledFile, QSize(), QIcon::Disabled, QIcon::Off);
+        icon.addPixmap(picture(sDisabledFile), QIcon::Disabled, QIcon::Off);
     setIcon(icon);
     setIconSize(size);
 }

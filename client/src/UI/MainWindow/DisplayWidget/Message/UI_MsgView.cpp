@@ -107,8 +107,12 @@ void UI_MsgView::fitPicture()
     // The placeholder has the cameras' 16:9 shape and is scaled like a thumbnail, so a
     // thumbnail that arrives takes the room the placeholder took and the page is not laid
     // out again. Every layout pass resizes the tiles: one whose picture would come out at
-    // the same size keeps the one it shows.
-    const QSize target = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    // the same size keeps the one it shows. The picture fits inside the label's border, so
+    // the label, which scales its contents to the room inside it, shows it as it is rather
+    // than scaling every picture a second time, smoothly, when it paints.
+    const QLabel* label = ui->label_Pic;
+    const QSize border = label->size() - label->contentsRect().size();
+    const QSize target = m_picture.size().scaled(size() - border, Qt::KeepAspectRatio);
     if (m_picture.isNull() || target == m_shownSize)
         return;
     m_shownSize = target;
