@@ -268,8 +268,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "set-up failed: %s\n", error.c_str());
         return 1;
     }
-    Day big{"1,000 messages", 1000};
-    Day small{"100 messages", 100};
+    Day big;
+    big.name = "1,000 messages";
+    big.messages = 1000;
+    Day small;
+    small.name = "100 messages";
+    small.messages = 100;
     if (!measure(big) || !measure(small)) {
         std::fprintf(stderr, "a day did not come in\n");
         return 1;

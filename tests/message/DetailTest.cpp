@@ -175,8 +175,9 @@ TEST(DetailJudge, eachKindOfDeviceAsksForItsClipOrShowsWhyNot)
         EXPECT_EQ(d.play.size(), 0);
         EXPECT_TRUE(d.playerShown());
         EXPECT_EQ(d.tips(), row.tips);
-        if (row.log)
+        if (row.log) {
             EXPECT_TRUE(mark.contains(row.log));
+        }
         if (row.tips == kOffline) {
             auto* offtime = uikit::child<QLabel>(d.player(), "label_offtime");
             // 1709598600000 ms is 2024-03-05 00:30 UTC, 08:30 on the device's clock.
@@ -289,8 +290,9 @@ TEST(DetailResults, onlyTheDetailsOwnRequestsResultsAreApplied)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         row.result();
-        if (row.tips)
+        if (row.tips) {
             EXPECT_EQ(d.tips(), row.tips);
+        }
         EXPECT_EQ(d.playButton()->isEnabled(), row.playEnabled);
         EXPECT_EQ(d.playButton()->buttonStyle(), row.playStyle);
     }
