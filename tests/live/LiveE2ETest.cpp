@@ -2,15 +2,21 @@
 // virtual X server: a user signs in to the live25 account at the login window, picks the
 // layout of 25 and drags the tree's cameras onto the grid; all 25 play through the test
 // cloud, a snapshot and a recording of the focused camera are saved and shown, a stream
-// choice restarts only that camera, full screen keeps every view moving, a forced sign-out
-// stops every play and signing in again brings the layout back.
+// choice restarts only that camera, the tool bar follows the controller when the focused
+// camera's stream is cut while recording, sound and talk reach only the focused camera and
+// outlast a loss elsewhere, a masking push shutters only its window, a held PTZ move
+// repeats until its own camera reports the limit, full screen keeps every view moving, a
+// forced sign-out stops every play and signing in again brings the layout back.
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -115,6 +121,26 @@ bool showsShutter(UI_Live* live)
     const auto* tips = live->findChild<UI_LiveTips*>();
     return tips && tips->isVisible()
         && tips->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex() == 2;
+}
+
+// This process's sound outputs on the sound server that hold more than 100 ms of sound
+// not yet played: the ones fed now. A fed output holds about its half second; a starved
+// one nothing, or a scrap below a period.
+int fedOutputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
+    const QRegularExpression buffered(QStringLiteral("Buffer Latency: (\\d+) usec"));
+    int fed = 0;
+    for (const QString& input : QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Sink Input #"))) {
+        const QRegularExpressionMatch match = buffered.match(input);
+        if (input.contains(ours) && match.hasMatch() && match.captured(1).toLongLong() > 100000)
+            ++fed;
+    }
+    return fed;
 }
 
 bool recordTimeShown(UI_Live* live)
@@ -274,10 +300,14 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         SCOPED_TRACE("sound and talk of the focused camera; a loss elsewhere leaves the buttons");
         QSignalSpy mutes(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveMuteStatus);
         QSignalSpy frames(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveFirstFrameArrived);
+        EXPECT_EQ(fedOutputs(), 0) << "every window muted";
         uikit::click(button("pushButton_SoundOff"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return button("pushButton_SoundOff")->buttonStyle() == 11; }, 5000));
         EXPECT_EQ(mutes.count(), 1);
         EXPECT_EQ(mutes.last(), (QList<QVariant>{camera(7), false})) << "only the focused camera sounds";
+        EXPECT_TRUE(testsupport::waitUntil([] { return fedOutputs() == 1; }, 5000));
+        uikit::settle(500);
+        EXPECT_EQ(fedOutputs(), 1) << "one output fed, the focused window's";
 
         uikit::click(button("pushButton_Microphone"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return button("pushButton_Microphone")->buttonStyle() == 10; }, 10000));
@@ -299,6 +329,7 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         EXPECT_TRUE(testsupport::waitUntil([&] { return button("pushButton_Microphone")->buttonStyle() == 9; }, 10000));
         EXPECT_TRUE(testsupport::waitUntil([&] { return button("pushButton_SoundOff")->buttonStyle() == 12; }, 5000))
             << "the end of the talk mutes it again";
+        EXPECT_TRUE(testsupport::waitUntil([] { return fedOutputs() == 0; }, 5000)) << fedOutputs();
     }
 
     {
