@@ -255,7 +255,7 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         button("pushButton_Resolution")->click();
         uikit::click(uikit::child<QPushButton>(page().liveBar()->liveResolution(),
                                                other == 0 ? "pushButton_SQ" : "pushButton_HQ"));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return firstFrames.count() > frames; }, 20000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return firstFrames.mid(frames).contains(QList<QVariant>{6}); }, 20000));
         for (int n = 1; n <= 25; ++n)
             EXPECT_EQ(liveSessions(camera(n)), before[n] + (n == 7 ? 1 : 0)) << camera(n).toStdString();
         EXPECT_EQ(grid().liveAt(6)->getResolutionType(), other);
@@ -267,6 +267,8 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         QSignalSpy records(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveRecordStatus);
         QSignalSpy frames(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveFirstFrameArrived);
         UI_Live* k = grid().liveAt(6);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return button("pushButton_Record")->isEnabled(); }, 5000))
+            << "the page has the restarted window's first frame";
         uikit::click(button("pushButton_Record"));
         ASSERT_EQ(button("pushButton_Record")->buttonStyle(), 8);
         ASSERT_TRUE(testsupport::waitUntil([&] { return recordTimeShown(k); }, 5000));
@@ -283,6 +285,8 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         ASSERT_TRUE(testsupport::waitUntil([&] { return frames.contains(QList<QVariant>{6}); }, 20000))
             << "the window comes back by itself";
         EXPECT_EQ(liveSessions(camera(7)), 3) << "played, restarted with the other size, reconnected";
+        // The first frame reaches the page queued, after the controller's signal.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return button("pushButton_Record")->isEnabled(); }, 5000));
         uikit::click(button("pushButton_Record"));
         EXPECT_EQ(button("pushButton_Record")->buttonStyle(), 8);
         EXPECT_TRUE(testsupport::waitUntil([&] { return recordTimeShown(k); }, 5000)) << "a recording runs";
