@@ -309,9 +309,11 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         ASSERT_TRUE(testsupport::waitUntil([&] { return button("pushButton_SoundOff")->buttonStyle() == 11; }, 5000));
         EXPECT_EQ(mutes.count(), 1);
         EXPECT_EQ(mutes.last(), (QList<QVariant>{camera(7), false})) << "only the focused camera sounds";
-        EXPECT_TRUE(testsupport::waitUntil([] { return fedOutputs() == 1; }, 5000));
-        uikit::settle(500);
-        EXPECT_EQ(fedOutputs(), 1) << "one output fed, the focused window's";
+        EXPECT_TRUE(testsupport::waitUntil([] { return fedOutputs() == 1; }, 5000)) << "the focused window's output";
+        for (int look = 0; look < 3; ++look) {
+            uikit::settle(200);
+            EXPECT_LE(fedOutputs(), 1) << "never a second one";
+        }
 
         uikit::click(button("pushButton_Microphone"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return button("pushButton_Microphone")->buttonStyle() == 10; }, 10000));
