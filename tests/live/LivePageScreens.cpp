@@ -1,6 +1,7 @@
 // The live page in the gallery (live/): the tool bar for no device, a device with every
 // capability, a shared one without rights, a shut lens, while recording and while talking;
-// the stream chooser over the bar; and the page with the PTZ panel open.
+// and the stream chooser over the bar. The page with the PTZ panel open plays a camera, so
+// it is among the playing screens.
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,10 +40,10 @@ void devices()
 // The page at its form size with the device in its focused window, after `then`.
 class Page {
 public:
-    explicit Page(const QString& sIotId, int nExtraWidth = 0)
+    explicit Page(const QString& sIotId)
     {
         devices();
-        page.resize(1028 + nExtraWidth, 673);
+        page.resize(1028, 673);
         page.show();
         if (!sIotId.isEmpty()) {
             page.PlayIot(sIotId);
@@ -97,12 +98,6 @@ const int registered = gallery::add({
          const QRect bar = p.page.liveBar()->geometry();
          return uikit::grabScreen(
              QRect(p.page.mapToGlobal(bar.topLeft() - QPoint(0, 100)), QSize(bar.width(), bar.height() + 100)));
-     }},
-    {"live", "page_ptz_open",
-     [] {
-         Page p(kFull, 174);
-         uikit::click(p.button("pushButton_PTZ"));
-         return gallery::shot(p.page, 150);
      }},
 });
 

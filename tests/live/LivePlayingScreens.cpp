@@ -1,7 +1,8 @@
 // Live windows playing in the gallery (live/): one window showing a pattern camera of the
 // test cloud, the offline page and the recording time over its picture, the grid filled
-// with 25 pattern cameras in each of its eight layouts at the live page's size, and one
-// window maximised over it. Real plays: the live play controller with zymedia against a
+// with 25 pattern cameras in each of its eight layouts at the live page's size, one
+// window maximised over it, and the live page with the PTZ panel open beside its focused
+// window. Real plays: the live play controller with zymedia against a
 // test cloud started for the program, drawn under the gallery's virtual X server.
 
 #include <functional>
@@ -16,12 +17,16 @@
 #include "BL_LivePlayControl.h"
 #include "Common/IotModel.h"
 #include "Gallery.h"
+#include "LivePageKit.h"
 #include "LiveRelay.h"
 #include "MediaSetup.h"
 #include "QtWait.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_Live.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveBar.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_LiveFlowBar.h"
+#include "UI/MainWindow/DisplayWidget/live/UI_LiveStackWidget.h"
 #include "UI/MainWindow/DisplayWidget/live/UI_SplitDisplay.h"
+#include "UI/MainWindow/UI_PushButton.h"
 #include "UiKit.h"
 #include "deployment/Deployment.h"
 
@@ -164,6 +169,24 @@ QImage maximised()
     return picture;
 }
 
+// The page widened by the panel's 174 px, its focused window playing cam04 with every
+// capability, the PTZ panel opened from the tool bar.
+QImage pageWithPtzOpen()
+{
+    pagekit::addDevice({camera(kWindow)});
+    UI_LiveStackWidget page;
+    page.resize(1028 + 174, 673);
+    liverelay::connect(*page.splitDisplay(), controller());
+    page.show();
+    FirstFrames frames;
+    page.PlayIot(camera(kWindow));
+    frames.wait(1);
+    uikit::click(uikit::child<UI_PushButton>(page.liveBar(), QStringLiteral("pushButton_PTZ")));
+    const QImage picture = ofScreen(page);
+    page.StopAllPlay();
+    return picture;
+}
+
 const int registered = gallery::add({
     {"live", "window_playing_pattern", [] { return playingWindow(nothing); }, false},
     {"live", "window_offline_over_picture", [] { return playingWindow(offline); }},
@@ -178,6 +201,7 @@ const int registered = gallery::add({
     {"live", "grid_playing_16", [] { return gridIn(16); }, false},
     {"live", "grid_playing_25", [] { return gridIn(25); }, false},
     {"live", "grid_playing_maximised", maximised, false},
+    {"live", "page_ptz_open", pageWithPtzOpen},
 });
 
 }  // namespace

@@ -109,34 +109,36 @@ int Signals::countFor(const QSignalSpy& spy, const QVariant& first) const
 
 namespace {
 
-Json::Value stats()
+Json::Value stats(const testsupport::TestCloud& in)
 {
-    return cloud().controlGet("/control/media/stats");
+    return in.controlGet("/control/media/stats");
 }
 
 }  // namespace
 
-int liveSessions(const std::string& device)
+int liveSessions(const std::string& device, const testsupport::TestCloud& in)
 {
-    return stats()["live_sessions"].get(device, 0).asInt();
+    return stats(in)["live_sessions"].get(device, 0).asInt();
 }
 
-int liveOpen(const std::string& device)
+int liveOpen(const std::string& device, const testsupport::TestCloud& in)
 {
-    return stats()["live_open"].get(device, 0).asInt();
+    return stats(in)["live_open"].get(device, 0).asInt();
 }
 
-int openLiveConnections()
+int openLiveConnections(const testsupport::TestCloud& in)
 {
+    // The answer is held: a loop over a member of the temporary would read freed memory.
+    const Json::Value open = stats(in)["live_open"];
     int n = 0;
-    for (const Json::Value& count : stats()["live_open"])
+    for (const Json::Value& count : open)
         n += count.asInt();
     return n;
 }
 
-long long talkBytes(const std::string& device)
+long long talkBytes(const std::string& device, const testsupport::TestCloud& in)
 {
-    return stats()["talk_bytes"].get(device, 0).asInt64();
+    return stats(in)["talk_bytes"].get(device, 0).asInt64();
 }
 
 void settle(int ms)

@@ -72,11 +72,11 @@ struct Signals {
     QSignalSpy remainConn;
 };
 
-// The cloud's media counts for a device.
-int liveSessions(const std::string& device);
-int liveOpen(const std::string& device);
-int openLiveConnections();
-long long talkBytes(const std::string& device);
+// The media counts for a device of the program's cloud, or of another one.
+int liveSessions(const std::string& device, const testsupport::TestCloud& in = cloud());
+int liveOpen(const std::string& device, const testsupport::TestCloud& in = cloud());
+int openLiveConnections(const testsupport::TestCloud& in = cloud());
+long long talkBytes(const std::string& device, const testsupport::TestCloud& in = cloud());
 
 // Log lines captured so far that contain the text.
 size_t logCount(const std::string& text);

@@ -10,7 +10,7 @@ ombrel_add_gtest(NAME live_page_test SOURCES LivePageTest.cpp
 ombrel_add_gallery_screens(SOURCES LivePageScreens.cpp LIBS live_pagekit ombrel_ui_live)
 
 # The live page end to end: signed in at the login window of the composition, 25 cameras
-# dragged from the tree onto the grid and playing through the test cloud, a snapshot, and
-# the forced sign-out that stops them.
+# dragged from the tree onto the grid and playing through the test cloud, the tool bar's
+# actions and pushed states on them, and the forced sign-out that stops them.
 ombrel_add_gtest(NAME live_e2e SOURCES LiveE2ETest.cpp
   LIBS ombrel_main_testsupport liveplay_testsupport UI CLOUD XVFB LABELS live slow)

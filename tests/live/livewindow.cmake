@@ -11,4 +11,5 @@ ombrel_add_gallery_screens(SOURCES LiveWindowScreens.cpp LIBS ombrel_ui_live)
 ombrel_add_gtest(NAME live_window_play_test SOURCES LiveWindowPlayTest.cpp
   LIBS live_relay liveplay_testsupport UI XVFB CLOUD LABELS live)
 # Windows and the grid playing the test cloud's pattern cameras, in the gallery.
-ombrel_add_gallery_screens(SOURCES LivePlayingScreens.cpp LIBS live_relay ombrel_mediasupport ombrel_qttestsupport)
+ombrel_add_gallery_screens(SOURCES LivePlayingScreens.cpp
+  LIBS live_relay live_pagekit ombrel_mediasupport ombrel_qttestsupport)

@@ -64,7 +64,26 @@ public:
             work();
             return true;
         }
-        QMetaObject::invokeMethod(context, work, Qt::BlockingQueuedConnection);
+        // The hand-over both ways goes through a standard mutex rather than a blocking
+        // queued call, whose semaphore lies inside Qt: so the thread sanitizer sees that what
+        // the caller wrote comes before the work and what the work wrote (the new output, the
+        // flags) before the caller reads it again.
+        std::mutex handOver;
+        std::condition_variable finished;
+        bool bDone = false;
+        std::unique_lock<std::mutex> waiting(handOver);
+        QMetaObject::invokeMethod(
+            context,
+            [&] {
+                std::lock_guard<std::mutex> running(handOver);
+                work();
+                bDone = true;
+                // Under the lock: the caller's locals live until it has taken it back.
+                finished.notify_all();
+            },
+            Qt::QueuedConnection);
+        finished.wait(waiting, [&] { return bDone; });
+        waiting.unlock();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             --m_nCalls;
@@ -96,7 +115,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_playsMutex);
             for (AudioPlay* play : m_plays) {
-                QMutexLocker playLock(&play->m_mutex);
+                std::lock_guard<std::mutex> playLock(play->m_mutex);
                 run([play] { play->dropOutputLocked(); });
             }
         }
@@ -132,7 +151,7 @@ AudioPlay::AudioPlay()
 AudioPlay::~AudioPlay()
 {
     AudioThread::instance().remove(this);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bStarted)
         stopLocked();
     // An output is deleted on the thread it lives on; once that has ended there is none.
@@ -157,7 +176,7 @@ bool AudioPlay::Start(const AudioFormat_t& format)
     audioFormat.setByteOrder(QAudioFormat::LittleEndian);
     audioFormat.setSampleType(QAudioFormat::SignedInt);
 
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     bool bStarted = false;
     const bool bRan = AudioThread::instance().run([&] {
         const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
@@ -180,7 +199,7 @@ bool AudioPlay::Start(const AudioFormat_t& format)
 
 bool AudioPlay::Stop()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bStarted)
         return false;
     stopLocked();
@@ -202,7 +221,7 @@ void AudioPlay::stopLocked()
 
 bool AudioPlay::SendAudioFrame(const char* data, int length, const AudioFormat_t& format)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!data || length <= 0) {
         LOG(WARNING) << "SendAudioFrame Invalid audio frame data";
         return false;

@@ -13,8 +13,9 @@
 // writes go straight into the output's device on the caller's thread. The audio thread
 // ends with the application; after that Start fails and nothing waits for it.
 
+#include <mutex>
+
 #include <QAudio>
-#include <QMutex>
 #include <QObject>
 #include <QScopedPointer>
 
@@ -56,6 +57,6 @@ private:
     QIODevice* m_pDevice = nullptr;
     QScopedPointer<QAudioOutput> m_pOutput;
     bool m_bStarted = false;
-    QMutex m_mutex;
+    std::mutex m_mutex;
     const int m_nWriteTimeoutMs = 100;
 };

@@ -65,6 +65,9 @@ Control:
                                 connections open now ("live_open"), recorded streams open
                                 now ("record_open"), talk sessions and bytes,
                                 requests that reached plain http ("plain_requests")
+  POST /control/media/cut       {"device"}: cuts the device's live sessions open now (the
+                                connection is shut); the ones that follow play on.
+                                Answers {"cut": sessions cut}
 """
 
 import concurrent.futures
@@ -238,6 +241,8 @@ class Media:
         self._flv = {}
         self.live_sessions = {}
         self.live_open = {}
+        # device -> the cut signals of its open live sessions (POST /control/media/cut)
+        self.live_cuts = {}
         self.record_open = {}
         self.talk_bytes = {}
         self.talk_sessions = {}
@@ -383,11 +388,25 @@ class Media:
         self.count(self.live_sessions, device)
         self.count(self.live_open, device)
         cut = profile in ("drop", "stall") or (profile == "droponce" and first)
+        cut_now = threading.Event()
+        with self._lock:
+            self.live_cuts.setdefault(device, set()).add(cut_now)
         try:
-            self._stream(req, self.flv(clip), DROP_AFTER_S if cut else None, profile == "stall")
+            self._stream(req, self.flv(clip), DROP_AFTER_S if cut else None, profile == "stall", cut_now)
         finally:
+            with self._lock:
+                self.live_cuts[device].discard(cut_now)
             self.count(self.live_open, device, -1)
         return None
+
+    def cut_live(self, device):
+        """Cuts every live session of the device open now; later sessions play on. The
+        number of sessions cut."""
+        with self._lock:
+            sessions = list(self.live_cuts.get(device, ()))
+        for session in sessions:
+            session.set()
+        return len(sessions)
 
     def cloud_record(self, req):
         device, name = req.query.get("device", ""), req.query.get("file", "")
@@ -525,7 +544,7 @@ class Media:
             time.sleep(0.02)
         return True
 
-    def _stream(self, req, clip, drop_after, stall=False):
+    def _stream(self, req, clip, drop_after, stall=False, cut_now=None):
         handler = req.handler
         handler.close_connection = True
         out = handler.wfile
@@ -555,6 +574,9 @@ class Media:
                             self._cut(handler)
                             return
                         if self.cloud.stopping.wait(wait):
+                            return
+                        if cut_now is not None and cut_now.is_set():
+                            self._cut(handler)
                             return
                     pending += _tag(kind, base + ts, body)
                 loop += 1
@@ -757,6 +779,8 @@ def register(cloud):
     cloud.control("/control/media/prepare", prepare)
     cloud.control("/control/media/info", lambda req: json_response(media.info()))
     cloud.control("/control/media/stats", lambda req: json_response(media.stats()))
+    cloud.control("/control/media/cut",
+                  lambda req: json_response({"cut": media.cut_live((req.json() or {}).get("device", ""))}))
     cloud.on_reset.append(lambda c: media.reset())
     cloud.on_scenario.append(lambda c: media.scenario_changed())
     cloud.deployment_sections.append(_templates)
