@@ -1,7 +1,6 @@
 #include "AudioTestSupport.h"
 
 #include <cmath>
-#include <sstream>
 #include <unistd.h>
 
 #include <QProcess>
@@ -9,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "LogCapture.h"
+#include "SoundServer.h"
 
 namespace audiotest {
 
@@ -63,12 +63,7 @@ int streamsOfThisProcess()
 
 int streamsOf(long long pid)
 {
-    const std::string mine = "application.process.id = \"" + std::to_string(pid) + "\"";
-    std::istringstream lines(testsupport::commandOutput("pactl list sink-inputs"));
-    int n = 0;
-    for (std::string line; std::getline(lines, line);)
-        n += line.find(mine) != std::string::npos;
-    return n;
+    return static_cast<int>(testsupport::soundInputsOf(pid).size());
 }
 
 }  // namespace audiotest

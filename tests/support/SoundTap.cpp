@@ -5,45 +5,16 @@
 #include <cstdint>
 #include <sstream>
 #include <unistd.h>
-#include <vector>
 
 #include <QProcess>
 
 #include "ChildProcess.h"
 #include "QtWait.h"
+#include "SoundServer.h"
 
 namespace testsupport {
 
 namespace {
-
-// The indexes of the sink inputs of a process, and of those already on a sink, from
-// "pactl list sink-inputs": blocks begin "Sink Input #<n>", name their "Sink: <index>" and,
-// among the properties, application.process.id = "<pid>".
-struct Input {
-    std::string index;
-    std::string sink;
-    bool mine = false;
-};
-
-std::vector<Input> inputsOf(long long pid)
-{
-    const std::string mine = "application.process.id = \"" + std::to_string(pid) + "\"";
-    std::vector<Input> inputs;
-    std::istringstream lines(commandOutput("pactl list sink-inputs"));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t at = line.find_first_not_of(" \t");
-        if (at == std::string::npos)
-            continue;
-        const std::string text = line.substr(at);
-        if (text.rfind("Sink Input #", 0) == 0)
-            inputs.push_back({text.substr(12), "", false});
-        else if (!inputs.empty() && text.rfind("Sink: ", 0) == 0)
-            inputs.back().sink = text.substr(6);
-        else if (!inputs.empty() && text == mine)
-            inputs.back().mine = true;
-    }
-    return inputs;
-}
 
 std::string sinkIndex(const std::string& name)
 {
@@ -80,9 +51,7 @@ int SoundTap::capture()
         return 0;
     const std::string tap = sinkIndex(m_sSink);
     int n = 0;
-    for (const Input& input : inputsOf(getpid())) {
-        if (!input.mine)
-            continue;
+    for (const SoundInput& input : soundInputsOf(getpid())) {
         if (input.sink != tap)
             commandOutput("pactl move-sink-input " + input.index + " " + m_sSink);
         ++n;
