@@ -239,6 +239,7 @@ struct PagePhase {
     int threads = 0;
     int openStreams = 0;  // at the cloud, at the end
     double paints = 0;    // other widgets' paint events per second
+    double compositions = 0;  // of the main window, per second
     std::string topPaints;
 };
 
@@ -335,6 +336,9 @@ public:
         for (int i = 0; i < kWindows; ++i)
             before[i] = view(i)->framesShown();
         const PaintTally tally;
+        int compositions = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(view(0), &QOpenGLWidget::frameSwapped, [&compositions] { ++compositions; });
         const benchsupport::ThreadTimes times = benchsupport::sampleThreads();
         QElapsedTimer wall;
         wall.start();
@@ -342,6 +346,8 @@ public:
         const double elapsed = wall.elapsed() / 1000.0;
         PagePhase phase;
         phase.cpu = benchsupport::cpuBetween(times, benchsupport::sampleThreads(), elapsed);
+        QObject::disconnect(counting);
+        phase.compositions = compositions / elapsed;
         phase.paints = tally.total / elapsed;
         std::vector<std::pair<int, std::string>> most;
         for (const auto& [name, n] : tally.paints)
@@ -475,7 +481,8 @@ void printRun(const SizeRun& run, const Bench& bench, double seconds, double sid
     std::printf("  other widgets painted %.1f/s%s%s\n", page.paints, page.topPaints.empty() ? "" : ": ",
                 page.topPaints.c_str());
     std::printf("  cores, rasteriser / everything else (of which the GUI thread):\n");
-    std::printf("    live page         %5.2f / %5.2f (%4.2f)\n", page.cpu.raster, page.cpu.other, page.cpu.gui);
+    std::printf("    live page         %5.2f / %5.2f (%4.2f)   %.1f compositions/s\n", page.cpu.raster, page.cpu.other,
+                page.cpu.gui, page.compositions);
     std::printf("    page hidden       %5.2f / %5.2f (%4.2f)   frames shown %.2f/s per window, %d streams open\n",
                 run.hidden.cpu.raster, run.hidden.cpu.other, run.hidden.cpu.gui, median(run.hidden.shown),
                 run.hidden.openStreams);
