@@ -38,7 +38,6 @@ extern "C" {
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -212,13 +211,10 @@ Bare decodeBare(double seconds)
         threads.insert(d->tid());
         before += d->pictures();
     }
-    const benchsupport::ThreadTimes times = benchsupport::sampleThreads();
-    QElapsedTimer wall;
-    wall.start();
-    idle(static_cast<int>(seconds * 1000));
-    const double elapsed = wall.elapsed() / 1000.0;
+    const benchsupport::ThreadSpan span = benchsupport::runEventLoopFor(seconds);
+    const double elapsed = span.seconds;
     Bare bare;
-    bare.cores = benchsupport::coresOf(threads, times, benchsupport::sampleThreads(), elapsed);
+    bare.cores = benchsupport::coresOf(threads, span.before, span.after, elapsed);
     int64_t after = 0;
     for (const auto& d : decoders) {
         after += d->pictures();
@@ -339,13 +335,10 @@ public:
         int compositions = 0;
         const QMetaObject::Connection counting =
             QObject::connect(view(0), &QOpenGLWidget::frameSwapped, [&compositions] { ++compositions; });
-        const benchsupport::ThreadTimes times = benchsupport::sampleThreads();
-        QElapsedTimer wall;
-        wall.start();
-        idle(static_cast<int>(seconds * 1000));
-        const double elapsed = wall.elapsed() / 1000.0;
+        const benchsupport::ThreadSpan span = benchsupport::runEventLoopFor(seconds);
+        const double elapsed = span.seconds;
         PagePhase phase;
-        phase.cpu = benchsupport::cpuBetween(times, benchsupport::sampleThreads(), elapsed);
+        phase.cpu = span.cpu();
         QObject::disconnect(counting);
         phase.compositions = compositions / elapsed;
         phase.paints = tally.total / elapsed;

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QTimer>
 #include <QWidget>
@@ -185,13 +184,10 @@ private:
         for (auto& f : m_forwarding)
             shownBefore += f->framesShown();
         const int compositionsBefore = m_compositions;
-        const benchsupport::ThreadTimes before = benchsupport::sampleThreads();
-        QElapsedTimer wall;
-        wall.start();
-        testsupport::waitUntil([&] { return wall.elapsed() >= m_seconds * 1000; }, static_cast<int>(m_seconds * 1000) + 1000);
-        const double seconds = wall.elapsed() / 1000.0;
+        const benchsupport::ThreadSpan span = benchsupport::runEventLoopFor(m_seconds);
+        const double seconds = span.seconds;
         Measure result;
-        result.cpu = benchsupport::cpuBetween(before, benchsupport::sampleThreads(), seconds);
+        result.cpu = span.cpu();
         result.delivered = (m_flags.delivered.load() - deliveredBefore) / seconds;
         int64_t shown = -shownBefore;
         for (auto& f : m_forwarding)

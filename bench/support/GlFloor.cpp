@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include "CRenderYuv420p.h"
@@ -55,15 +54,11 @@ ViewsMeasure measureGlFloor(const std::vector<CRenderYuv420p*>& views, QSize pic
     };
     const qint64 shownBefore = shownNow();
     const int compositionsBefore = compositions;
-    const ThreadTimes before = sampleThreads();
-    QElapsedTimer wall;
-    wall.start();
-    testsupport::waitUntil([&] { return wall.elapsed() >= seconds * 1000; }, static_cast<int>(seconds * 1000) + 1000);
-    const double elapsed = wall.elapsed() / 1000.0;
+    const ThreadSpan span = runEventLoopFor(seconds);
     ViewsMeasure result;
-    result.cpu = cpuBetween(before, sampleThreads(), elapsed);
-    result.shown = n > 0 ? (shownNow() - shownBefore) / elapsed / n : 0.0;
-    result.compositions = (compositions - compositionsBefore) / elapsed;
+    result.cpu = span.cpu();
+    result.shown = n > 0 ? (shownNow() - shownBefore) / span.seconds / n : 0.0;
+    result.compositions = (compositions - compositionsBefore) / span.seconds;
 
     tick.stop();
     feeds.clear();

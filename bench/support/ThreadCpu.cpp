@@ -7,6 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+
+#include "QtWait.h"
+
 namespace benchsupport {
 
 ThreadTimes sampleThreads()
@@ -57,6 +61,19 @@ Cpu cpuBetween(const ThreadTimes& before, const ThreadTimes& after, double wallS
             cpu.gui = used / wallSeconds;
     }
     return cpu;
+}
+
+ThreadSpan runEventLoopFor(double seconds)
+{
+    ThreadSpan span;
+    span.before = sampleThreads();
+    QElapsedTimer wall;
+    wall.start();
+    const int ms = static_cast<int>(seconds * 1000);
+    testsupport::waitUntil([&] { return wall.elapsed() >= ms; }, ms + 1000);
+    span.seconds = wall.elapsed() / 1000.0;
+    span.after = sampleThreads();
+    return span;
 }
 
 double coresOf(const std::set<pid_t>& threads, const ThreadTimes& before, const ThreadTimes& after,

@@ -25,6 +25,15 @@ struct Cpu {
 };
 
 Cpu cpuBetween(const ThreadTimes& before, const ThreadTimes& after, double wallSeconds);
+
+// The threads sampled around the event loop run for the seconds, and the wall time it took.
+struct ThreadSpan {
+    ThreadTimes before;
+    ThreadTimes after;
+    double seconds = 0;
+    Cpu cpu() const { return cpuBetween(before, after, seconds); }
+};
+ThreadSpan runEventLoopFor(double seconds);
 // Cores used by the given threads alone between the samples.
 double coresOf(const std::set<pid_t>& threads, const ThreadTimes& before, const ThreadTimes& after,
                double wallSeconds);
