@@ -279,8 +279,6 @@ protected:
 
 class Bench {
 public:
-    explicit Bench(double seconds) : m_seconds(seconds), m_side(std::max(5.0, seconds / 3)) {}
-
     bool start()
     {
         maintest::useScenario("live25.json");
@@ -432,8 +430,6 @@ private:
     UI_Equipment& tree() { return *uikit::child<UI_Equipment>(window(), QStringLiteral("widget_Equipment")); }
     static CRenderYuv420p* view(int i) { return RenderViewMgr::getInstance()->GetLiveView(i); }
 
-    const double m_seconds;
-    const double m_side;
     std::unique_ptr<maintest::Composed> m_composed;
     std::unique_ptr<QSignalSpy> m_firstFrames;
     double m_idleMiB = 0;
@@ -526,7 +522,7 @@ int main(int argc, char** argv)
 
     std::printf("live page bench: CPU in cores (1.0 = one core busy); load average at the start %s\n",
                 loadAverage().c_str());
-    Bench bench(seconds);
+    Bench bench;
     if (!bench.start())
         return 1;
     SizeRun runs[2];
