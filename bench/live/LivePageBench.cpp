@@ -496,6 +496,18 @@ void printRun(const SizeRun& run, const Bench& bench, double seconds, double sid
                 verdict(run.bare.cores > 0 && decodingRatio <= kDecodingGoal));
     std::printf("  goal: rasteriser <= %.1fx the GL floor: %s\n", kFloorGoal,
                 verdict(run.floor.cpu.raster > 0 && floorRatio <= kFloorGoal));
+    // CPU ratios compare equal work only when both sides drew at the stream rate.
+    const double pageShown = median(page.shown);
+    if (run.floor.shown < kRateGoal || pageShown < kRateGoal)
+        std::printf("  note: the page drew %.1f and the GL floor %.1f of 25 pictures/s per view (the machine is short "
+                    "of CPU); per picture drawn the rasteriser costs %.2f x the floor's, per composition %.2f x\n",
+                    pageShown, run.floor.shown,
+                    run.floor.cpu.raster > 0 && pageShown > 0
+                        ? (page.cpu.raster / pageShown) / (run.floor.cpu.raster / run.floor.shown)
+                        : 0.0,
+                    run.floor.cpu.raster > 0 && page.compositions > 0
+                        ? (page.cpu.raster / page.compositions) / (run.floor.cpu.raster / run.floor.compositions)
+                        : 0.0);
     std::fflush(stdout);
 }
 
