@@ -284,8 +284,9 @@ class Media:
         kind = "smooth" if stream == "1" else "hd"
         with self.cloud.lock:
             sizes = self.cloud.scenario.get("live_sizes")
-        if isinstance(sizes, dict) and sizes.get("1" if stream == "1" else "0") in SIZES:
-            kind = sizes["1" if stream == "1" else "0"]
+        picked = sizes.get("1" if stream == "1" else "0") if isinstance(sizes, dict) else None
+        if isinstance(picked, str) and picked in SIZES:
+            kind = picked
         number = self.camera_number(device)
         return marked_clip(kind, number) if number else "live-%s.flv" % kind
 
