@@ -16,22 +16,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QTimer>
 #include <QWidget>
 
 #include "CRenderYuv420p.h"
+#include "GlFloor.h"
 #include "MediaSetup.h"
 #include "QtWait.h"
 #include "RenderViewMgr.h"
@@ -41,70 +36,7 @@
 
 namespace {
 
-using testsupport::I420Picture;
-
-// ---- CPU by thread -------------------------------------------------------------------
-
-struct ThreadTimes {
-    std::map<int, std::pair<bool, double>> seconds;  // tid -> (rasteriser, seconds)
-};
-
-ThreadTimes sampleThreads()
-{
-    ThreadTimes times;
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return times;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string base = std::string("/proc/self/task/") + entry->d_name;
-        std::ifstream commFile(base + "/comm");
-        std::string comm;
-        std::getline(commFile, comm);
-        std::ifstream statFile(base + "/stat");
-        std::string stat;
-        std::getline(statFile, stat);
-        // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string field;
-        long long utime = 0;
-        long long stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14)
-                utime = std::atoll(field.c_str());
-            if (i == 15)
-                stime = std::atoll(field.c_str());
-        }
-        times.seconds[std::atoi(entry->d_name)] = {comm.rfind("llvmpipe", 0) == 0, (utime + stime) / tick};
-    }
-    closedir(dir);
-    return times;
-}
-
-struct Cpu {
-    double raster = 0;  // cores
-    double other = 0;   // everything else, the GUI thread included
-    double gui = 0;     // the GUI thread alone
-    double total() const { return raster + other; }
-};
-
-Cpu cpuBetween(const ThreadTimes& before, const ThreadTimes& after, double wallSeconds)
-{
-    Cpu cpu;
-    for (const auto& [tid, now] : after.seconds) {
-        auto was = before.seconds.find(tid);
-        const double used = now.second - (was == before.seconds.end() ? 0.0 : was->second.second);
-        (now.first ? cpu.raster : cpu.other) += used / wallSeconds;
-        if (tid == getpid())
-            cpu.gui = used / wallSeconds;
-    }
-    return cpu;
-}
+using benchsupport::Cpu;
 
 // ---- players driven like the live controller ---------------------------------------------
 
@@ -149,8 +81,7 @@ public:
         const Measure withPlayers = measure(true);
         stopPlayers();
         const Measure idle = measure(true);
-        bindToSynthetic();
-        const Measure floor = measure(true);
+        const Measure floor = glFloor();
         handBackViews();
         print(decoding, withPlayers, floor, idle);
     }
@@ -211,22 +142,22 @@ private:
         testsupport::waitUntil([] { return false; }, 1000);
     }
 
-    void bindToSynthetic()
+    Measure glFloor()
     {
-        const I420Picture picture = I420Picture::solid(m_stream == 0 ? 1280 : 640, m_stream == 0 ? 720 : 360,
-                                                       120, 100, 180);
-        for (int i = 0; i < m_n; ++i) {
-            m_synthetic.push_back(std::make_unique<testsupport::ScriptedLivePlayer>());
-            m_synthetic.back()->setPicture(picture);
-            m_slots[i] = m_synthetic.back().get();
-        }
-        m_feedSynthetic = true;
-        testsupport::waitUntil([] { return false; }, 1000);
+        std::vector<CRenderYuv420p*> views;
+        for (int i = 0; i < m_n; ++i)
+            views.push_back(RenderViewMgr::getInstance()->GetLiveView(i));
+        const benchsupport::ViewsMeasure floor = benchsupport::measureGlFloor(
+            views, m_stream == 0 ? QSize(1280, 720) : QSize(640, 360), m_seconds);
+        Measure result;
+        result.cpu = floor.cpu;
+        result.shown = floor.shown;
+        result.compositions = floor.compositions;
+        return result;
     }
 
     void handBackViews()
     {
-        m_feedSynthetic = false;
         RenderViewMgr* manager = RenderViewMgr::getInstance();
         for (int i = 0; i < m_n; ++i) {
             CRenderYuv420p* view = manager->GetLiveView(i);
@@ -237,8 +168,7 @@ private:
         testsupport::waitUntil([] { return false; }, 200);
     }
 
-    // Runs the event loop with the render tick (and, for the GL floor, a picture every
-    // 40 ms per view) for the measuring time.
+    // Runs the event loop with the render tick for the measuring time.
     Measure measure(bool withViews)
     {
         QTimer tick;
@@ -248,38 +178,20 @@ private:
                     if (CRenderYuv420p* view = RenderViewMgr::getInstance()->GetLiveView(i))
                         view->RequestRepaint();
         });
-        // Synthetic pictures at the stream rate, each view on a phase of its own, as
-        // independent streams arrive.
-        std::vector<std::unique_ptr<QTimer>> feeds;
-        for (int i = 0; i < m_n && m_feedSynthetic; ++i) {
-            feeds.push_back(std::make_unique<QTimer>());
-            QObject::connect(feeds.back().get(), &QTimer::timeout,
-                             [this, i] { m_flags.ready[i].store(true, std::memory_order_relaxed); });
-            QTimer::singleShot(40 * i / m_n, feeds.back().get(), [timer = feeds.back().get()] { timer->start(40); });
-        }
         tick.start(30);
         const int64_t deliveredBefore = m_flags.delivered.load();
         int64_t shownBefore = 0;
         for (auto& f : m_forwarding)
             shownBefore += f->framesShown();
-        int syntheticBefore = 0;
-        for (auto& s : m_synthetic)
-            syntheticBefore += s->framesTaken();
         const int compositionsBefore = m_compositions;
-        const ThreadTimes before = sampleThreads();
-        QElapsedTimer wall;
-        wall.start();
-        testsupport::waitUntil([&] { return wall.elapsed() >= m_seconds * 1000; }, static_cast<int>(m_seconds * 1000) + 1000);
-        const double seconds = wall.elapsed() / 1000.0;
+        const benchsupport::ThreadSpan span = benchsupport::runEventLoopFor(m_seconds);
+        const double seconds = span.seconds;
         Measure result;
-        result.cpu = cpuBetween(before, sampleThreads(), seconds);
+        result.cpu = span.cpu();
         result.delivered = (m_flags.delivered.load() - deliveredBefore) / seconds;
         int64_t shown = -shownBefore;
         for (auto& f : m_forwarding)
             shown += f->framesShown();
-        for (auto& s : m_synthetic)
-            shown += s->framesTaken();
-        shown -= syntheticBefore;
         result.shown = shown / seconds / m_n;
         result.compositions = (m_compositions - compositionsBefore) / seconds;
         return result;
@@ -322,9 +234,7 @@ private:
     Flags m_flags;
     std::vector<IZyLivePlayer*> m_players;
     std::vector<std::unique_ptr<testsupport::ForwardingLivePlayer>> m_forwarding;
-    std::vector<std::unique_ptr<testsupport::ScriptedLivePlayer>> m_synthetic;
     std::vector<IZyLivePlayer*> m_slots;
-    bool m_feedSynthetic = false;
     int m_compositions = 0;
 };
 

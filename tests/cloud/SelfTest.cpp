@@ -1,5 +1,5 @@
 // The local test cloud itself: TLS with the test CA and only with it, scripted answers,
-// the request log and the broker's TLS listener.
+// the request log, the live stream sizes a scenario picks and the broker's TLS listener.
 
 #include <atomic>
 #include <chrono>
@@ -156,6 +156,24 @@ TEST_F(CloudSelfTest, listenerDownRefusesConnections)
     EXPECT_EQ(post(s_cloud->url("probe", "/probe"), s_cloud->caPath(), "").rc, CURLE_COULDNT_CONNECT);
     s_cloud->setListener("probe", true);
     EXPECT_EQ(post(s_cloud->url("probe", "/probe"), s_cloud->caPath(), "").rc, CURLE_OK);
+}
+
+TEST_F(CloudSelfTest, liveSizesPickTheClipEachStreamServesUntilAReset)
+{
+    const auto clips = [] { return s_cloud->controlGet("/control/media/info")["live_clips"]["cam07"]; };
+    EXPECT_EQ(clips()["0"].asString(), "live-hd-07.flv");
+    EXPECT_EQ(clips()["1"].asString(), "live-smooth-07.flv");
+    Json::Value scenario;
+    scenario["live_sizes"]["1"] = "hd";
+    scenario["live_sizes"]["0"] = "tiny";  // not a size: the stream keeps its own
+    s_cloud->loadScenario(scenario);
+    EXPECT_EQ(clips()["0"].asString(), "live-hd-07.flv");
+    EXPECT_EQ(clips()["1"].asString(), "live-hd-07.flv");
+    scenario["live_sizes"]["0"] = "smooth";
+    s_cloud->loadScenario(scenario);
+    EXPECT_EQ(clips()["0"].asString(), "live-smooth-07.flv");
+    s_cloud->reset();
+    EXPECT_EQ(clips()["1"].asString(), "live-smooth-07.flv");
 }
 
 TEST_F(CloudSelfTest, brokerAcceptsTlsClientAndDeliversPublishedPush)

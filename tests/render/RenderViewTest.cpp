@@ -162,7 +162,7 @@ TEST(RenderView, aViewWithoutAFrameYetIsBlack)
     EXPECT_TRUE(rendertest::barsBlack(shown.drawn(), QRect()));
 }
 
-TEST(RenderView, everyFrameTakenIsReleasedOnceAndOnlyAPendingRepaintPulls)
+TEST(RenderView, everyFrameTakenIsReleasedOnceCountedAsShownAndOnlyAPendingRepaintPulls)
 {
     const size_t failuresBefore = logCount("CRenderYuv420p getYuvFrame failure!");
     ShownView shown(QSize(320, 240));
@@ -170,11 +170,13 @@ TEST(RenderView, everyFrameTakenIsReleasedOnceAndOnlyAPendingRepaintPulls)
         ASSERT_TRUE(shown.show(I420Picture::solid(320, 240, 120, 100, 180)));
     EXPECT_EQ(shown.player.framesTaken(), 5);
     EXPECT_EQ(shown.player.releases(), 5);
+    EXPECT_EQ(shown.view->framesShown(), 5);
 
     {
         SCOPED_TRACE("the size changes: planes made anew, the frame still released");
         ASSERT_TRUE(shown.show(I420Picture::quadrants(321, 241, kQuadrants)));
         EXPECT_EQ(shown.player.releases(), 6);
+        EXPECT_EQ(shown.view->framesShown(), 6);
     }
     const QColor kept = rendertest::at(shown.drawn(), 10, 10);
     {
@@ -213,6 +215,7 @@ TEST(RenderView, everyFrameTakenIsReleasedOnceAndOnlyAPendingRepaintPulls)
         ASSERT_TRUE(rendertest::waitComposed(shown.view.get()));
         EXPECT_EQ(shown.player.frameRequests(), 7);
     }
+    EXPECT_EQ(shown.view->framesShown(), 6) << "failed pulls, resizes, exposes and cleared flags show nothing new";
     shown.view.reset();
     EXPECT_EQ(shown.player.frameRequests(), shown.player.releases()) << "nothing held after deletion";
 }

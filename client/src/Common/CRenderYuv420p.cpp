@@ -207,7 +207,8 @@ void CRenderYuv420p::resizeGL(int w, int h)
 
 void CRenderYuv420p::paintGL()
 {
-    if (m_bFramePending.exchange(false, std::memory_order_relaxed) && !getYuvFrame())
+    bool bPulled = false;
+    if (m_bFramePending.exchange(false, std::memory_order_relaxed) && !(bPulled = getYuvFrame()))
         LOG(INFO) << "CRenderYuv420p getYuvFrame failure!";
     if (!m_pPlanes || !m_pProgram->isLinked()) {
         // Nothing to show yet: black, never what was under the view before.
@@ -217,6 +218,8 @@ void CRenderYuv420p::paintGL()
     if (m_bUploadPending)
         uploadPlanes();
     drawPlanes();
+    if (bPulled)
+        ++m_nFramesShown;
 }
 
 void CRenderYuv420p::uploadPlanes()

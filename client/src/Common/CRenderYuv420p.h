@@ -54,6 +54,10 @@ public:
     // Recomputes the quad for a widget of that size from the picture size held.
     void UpdateVertices(int nWndWid, int nWndHei);
 
+    // New pictures drawn so far: paints that pulled one (a repaint of the kept planes
+    // counts no more), so a benchmark reads the rate a window really shows.
+    qint64 framesShown() const { return m_nFramesShown; }
+
 protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
@@ -89,6 +93,7 @@ private:
                             1.f,  1.f, 0.f, 1.f, 0.f,  1.f,  -1.f, 0.f, 1.f, 1.f};
     // Atomic: a play controller may clear it while a paint is under way.
     std::atomic<bool> m_bFramePending{false};
+    qint64 m_nFramesShown = 0;
     IZyLivePlayer** m_ppLivePlayer = nullptr;
     IZyVodPlayer** m_ppVodPlayer = nullptr;
 

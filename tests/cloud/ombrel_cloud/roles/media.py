@@ -28,6 +28,9 @@ pattern camera):
   insecure01     live and cloud-recording requests are redirected to plain http (the control
                  listener's /media/plain, which only counts what reaches it)
 Anything else is unknown (404). Pattern devices a scenario adds show the pattern unmarked.
+The scenario key "live_sizes" ({"0": "hd" or "smooth", "1": ...}) picks the size a pattern
+camera's stream serves, so a client that asks for the smooth stream can be given 1280x720;
+a stream it leaves out keeps its own size.
 
 Recordings: a pattern camera has the built-in cloud recordings and SD span of the media day
 below, unless the scenario lists its own (the record queries of roles/records.py answer
@@ -286,6 +289,11 @@ class Media:
         if profile not in ("pattern", "drop", "droponce", "stall", "slow"):
             return None
         kind = "smooth" if stream == "1" else "hd"
+        with self.cloud.lock:
+            sizes = self.cloud.scenario.get("live_sizes")
+        picked = sizes.get("1" if stream == "1" else "0") if isinstance(sizes, dict) else None
+        if isinstance(picked, str) and picked in SIZES:
+            kind = picked
         number = self.camera_number(device)
         return marked_clip(kind, number) if number else "live-%s.flv" % kind
 
