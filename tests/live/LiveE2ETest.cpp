@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QOpenGLWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +28,7 @@
 #include "BL/BL_LivePlayControl.h"
 #include "Common/ConfigMgr.h"
 #include "Common/Translate.h"
+#include "Gallery.h"
 #include "LiveTestSupport.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
@@ -154,6 +156,36 @@ QImage onScreen(QWidget& widget)
     return uikit::grabScreen(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
 }
 
+// A picture of camera n's own live clip at the cloud, for cam01..cam25.
+QMap<int, QImage> cameraPictures()
+{
+    QMap<int, QImage> pictures;
+    const Json::Value clips = maintest::cloud().controlGet("/control/media/info")["live_clips"];
+    for (int n = 1; n <= 25; ++n) {
+        const QImage picture = livetest::firstPicture(maintest::cloud(), clips[camera(n).toStdString()]["1"].asString());
+        EXPECT_FALSE(picture.isNull()) << camera(n).toStdString();
+        pictures.insert(n, picture);
+    }
+    return pictures;
+}
+
+// The picture a window's view shows in a grab of `shown`, its bars left out.
+QImage pictureOf(const QImage& grab, QWidget& shown, UI_Live* live, const QSize& picture)
+{
+    auto* view = live->findChild<QOpenGLWidget*>();
+    if (!view)
+        return {};
+    const QRect area = livetest::pictureArea(view->size(), picture);
+    return grab.copy(area.translated(view->mapTo(&shown, QPoint(0, 0))));
+}
+
+// The grab in the gallery's live screens, in the language the run shows.
+void intoGallery(const QImage& grab, const char* name)
+{
+    EXPECT_FALSE(gallery::addFromTest(grab, "live", name, ConfigMgr::getInstance()->GetCurLanguage()).isEmpty())
+        << name;
+}
+
 class LiveE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -176,6 +208,8 @@ protected:
 
 TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
 {
+    const QMap<int, QImage> cameras = cameraPictures();
+    const QSize clipSize(640, 360);
     QSignalSpy firstFrames(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveFirstFrameArrived);
     ASSERT_TRUE(composed.signInAtLoginWindow(kLive25));
     ASSERT_TRUE(testsupport::waitUntil([&] { return treetest::rowIdsOf(tree()).contains(camera(25)); }, 20000));
@@ -199,7 +233,11 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         const QImage after = onScreen(grid());
         for (UI_Live* live : grid().liveList())
             EXPECT_TRUE(livetest::differs(before, after, live->geometry())) << live->getLastIotId().toStdString();
+        for (int n = 1; n <= 25; ++n)
+            EXPECT_TRUE(livetest::showsMark(pictureOf(after, grid(), grid().liveAt(n - 1), clipSize), n, cameras))
+                << "window " << n;
         EXPECT_TRUE(button("pushButton_Photo")->isEnabled()) << "the focused window has its first frame";
+        intoGallery(onScreen(window()), "e2e_main_25_playing");
         EXPECT_EQ(openLiveConnections(), 25) << "one stream open per window";
     }
 
@@ -218,7 +256,8 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             QDir(ConfigMgr::getInstance()->GetPhotoPath()).entryInfoList({"*.jpg"}, QDir::Files, QDir::Time);
         ASSERT_FALSE(shots.isEmpty());
         const QImage shot(shots.first().absoluteFilePath());
-        EXPECT_FALSE(shot.isNull()) << "a JPEG that decodes";
+        ASSERT_FALSE(shot.isNull()) << "a JPEG that decodes";
+        EXPECT_TRUE(livetest::showsMark(shot, 7, cameras)) << "the focused camera's picture";
         reminder->hide();
     }
 
@@ -233,8 +272,9 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             uikit::click(button("pushButton_Record"));
             ASSERT_TRUE(testsupport::waitUntil([&] { return reminder->isVisible(); }, 10000)) << ms;
             EXPECT_EQ(text->text(), trKey(ms == 3000 ? "Live Record too short" : "Live Video Saved")) << ms;
-            if (ms == 3000)
+            if (ms == 3000) {
                 EXPECT_TRUE(videos.entryList(QDir::Files).isEmpty()) << "the short one is gone with its picture";
+            }
             reminder->hide();
         }
         const QFileInfoList clips = videos.entryInfoList({"*.mp4"}, QDir::Files, QDir::Time);
@@ -320,9 +360,11 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         ASSERT_TRUE(testsupport::waitUntil(
             [&] { return livetest::talkBytes(camera(7).toStdString(), maintest::cloud()) > 0; }, 10000))
             << "the talk reaches the focused camera";
-        for (int n = 1; n <= 25; ++n)
-            if (n != 7)
+        for (int n = 1; n <= 25; ++n) {
+            if (n != 7) {
                 EXPECT_EQ(livetest::talkBytes(camera(n).toStdString(), maintest::cloud()), 0) << n;
+            }
+        }
 
         const QStringList talking = barLook(page().liveBar());
         cutStream(camera(3));
@@ -399,6 +441,8 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             const QImage before = onScreen(page());
             uikit::settle(1200);
             const QImage after = onScreen(page());
+            if (round == 0)
+                intoGallery(after, "e2e_full_screen");
             for (UI_Live* live : grid().liveList())
                 EXPECT_TRUE(livetest::differs(before, after, QRect(live->mapTo(&page(), QPoint(0, 0)), live->size())))
                     << round << " " << live->getLastIotId().toStdString();
