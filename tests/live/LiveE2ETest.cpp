@@ -1,12 +1,14 @@
 // The live page end to end, in one process made by the composition root's own code under a
 // virtual X server: a user signs in to the live25 account at the login window, picks the
 // layout of 25 and drags the tree's cameras onto the grid; all 25 play through the test
-// cloud, a snapshot and a recording of the focused camera are saved and shown, a stream
-// choice restarts only that camera, the tool bar follows the controller when the focused
+// cloud, each window showing its own camera's number, a snapshot (of the focused camera's
+// picture) and a recording of the focused camera are saved and shown, a stream choice
+// restarts only that camera, the tool bar follows the controller when the focused
 // camera's stream is cut while recording, sound and talk reach only the focused camera and
 // outlast a loss elsewhere, a masking push shutters only its window, a held PTZ move
 // repeats until its own camera reports the limit, full screen keeps every view moving, a
-// forced sign-out stops every play and signing in again brings the layout back.
+// forced sign-out stops every play and signing in again brings the layout back. Its grabs
+// of the 25 windows playing and of full screen join the gallery.
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -156,7 +158,8 @@ QImage onScreen(QWidget& widget)
     return uikit::grabScreen(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
 }
 
-// A picture of camera n's own live clip at the cloud, for cam01..cam25.
+// A picture of camera n's own live clip at the cloud (its smaller stream; both draw the
+// number alike), for cam01..cam25.
 QMap<int, QImage> cameraPictures()
 {
     QMap<int, QImage> pictures;
