@@ -1,12 +1,14 @@
 // The live page end to end, in one process made by the composition root's own code under a
 // virtual X server: a user signs in to the live25 account at the login window, picks the
 // layout of 25 and drags the tree's cameras onto the grid; all 25 play through the test
-// cloud, a snapshot and a recording of the focused camera are saved and shown, a stream
-// choice restarts only that camera, the tool bar follows the controller when the focused
+// cloud, each window showing its own camera's number, a snapshot (of the focused camera's
+// picture) and a recording of the focused camera are saved and shown, a stream choice
+// restarts only that camera, the tool bar follows the controller when the focused
 // camera's stream is cut while recording, sound and talk reach only the focused camera and
 // outlast a loss elsewhere, a masking push shutters only its window, a held PTZ move
 // repeats until its own camera reports the limit, full screen keeps every view moving, a
-// forced sign-out stops every play and signing in again brings the layout back.
+// forced sign-out stops every play and signing in again brings the layout back. Its grabs
+// of the 25 windows playing and of full screen join the gallery.
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QOpenGLWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +30,7 @@
 #include "BL/BL_LivePlayControl.h"
 #include "Common/ConfigMgr.h"
 #include "Common/Translate.h"
+#include "Gallery.h"
 #include "LiveTestSupport.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
@@ -154,6 +158,37 @@ QImage onScreen(QWidget& widget)
     return uikit::grabScreen(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
 }
 
+// A picture of camera n's own live clip at the cloud (its smaller stream; both draw the
+// number alike), for cam01..cam25.
+QMap<int, QImage> cameraPictures()
+{
+    QMap<int, QImage> pictures;
+    const Json::Value clips = maintest::cloud().controlGet("/control/media/info")["live_clips"];
+    for (int n = 1; n <= 25; ++n) {
+        const QImage picture = livetest::firstPicture(maintest::cloud(), clips[camera(n).toStdString()]["1"].asString());
+        EXPECT_FALSE(picture.isNull()) << camera(n).toStdString();
+        pictures.insert(n, picture);
+    }
+    return pictures;
+}
+
+// The picture a window's view shows in a grab of `shown`, its bars left out.
+QImage pictureOf(const QImage& grab, QWidget& shown, UI_Live* live, const QSize& picture)
+{
+    auto* view = live->findChild<QOpenGLWidget*>();
+    if (!view)
+        return {};
+    const QRect area = livetest::pictureArea(view->size(), picture);
+    return grab.copy(area.translated(view->mapTo(&shown, QPoint(0, 0))));
+}
+
+// The grab in the gallery's live screens, in the language the run shows.
+void intoGallery(const QImage& grab, const char* name)
+{
+    EXPECT_FALSE(gallery::addFromTest(grab, "live", name, ConfigMgr::getInstance()->GetCurLanguage()).isEmpty())
+        << name;
+}
+
 class LiveE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -176,6 +211,8 @@ protected:
 
 TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
 {
+    const QMap<int, QImage> cameras = cameraPictures();
+    const QSize clipSize(640, 360);
     QSignalSpy firstFrames(composed.parts().livePlay, &BL_LivePlayControl::sig_LiveFirstFrameArrived);
     ASSERT_TRUE(composed.signInAtLoginWindow(kLive25));
     ASSERT_TRUE(testsupport::waitUntil([&] { return treetest::rowIdsOf(tree()).contains(camera(25)); }, 20000));
@@ -199,7 +236,11 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         const QImage after = onScreen(grid());
         for (UI_Live* live : grid().liveList())
             EXPECT_TRUE(livetest::differs(before, after, live->geometry())) << live->getLastIotId().toStdString();
+        for (int n = 1; n <= 25; ++n)
+            EXPECT_TRUE(livetest::showsMark(pictureOf(after, grid(), grid().liveAt(n - 1), clipSize), n, cameras))
+                << "window " << n;
         EXPECT_TRUE(button("pushButton_Photo")->isEnabled()) << "the focused window has its first frame";
+        intoGallery(onScreen(window()), "e2e_main_25_playing");
         EXPECT_EQ(openLiveConnections(), 25) << "one stream open per window";
     }
 
@@ -218,7 +259,8 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             QDir(ConfigMgr::getInstance()->GetPhotoPath()).entryInfoList({"*.jpg"}, QDir::Files, QDir::Time);
         ASSERT_FALSE(shots.isEmpty());
         const QImage shot(shots.first().absoluteFilePath());
-        EXPECT_FALSE(shot.isNull()) << "a JPEG that decodes";
+        ASSERT_FALSE(shot.isNull()) << "a JPEG that decodes";
+        EXPECT_TRUE(livetest::showsMark(shot, 7, cameras)) << "the focused camera's picture";
         reminder->hide();
     }
 
@@ -233,8 +275,9 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             uikit::click(button("pushButton_Record"));
             ASSERT_TRUE(testsupport::waitUntil([&] { return reminder->isVisible(); }, 10000)) << ms;
             EXPECT_EQ(text->text(), trKey(ms == 3000 ? "Live Record too short" : "Live Video Saved")) << ms;
-            if (ms == 3000)
+            if (ms == 3000) {
                 EXPECT_TRUE(videos.entryList(QDir::Files).isEmpty()) << "the short one is gone with its picture";
+            }
             reminder->hide();
         }
         const QFileInfoList clips = videos.entryInfoList({"*.mp4"}, QDir::Files, QDir::Time);
@@ -320,9 +363,11 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
         ASSERT_TRUE(testsupport::waitUntil(
             [&] { return livetest::talkBytes(camera(7).toStdString(), maintest::cloud()) > 0; }, 10000))
             << "the talk reaches the focused camera";
-        for (int n = 1; n <= 25; ++n)
-            if (n != 7)
+        for (int n = 1; n <= 25; ++n) {
+            if (n != 7) {
                 EXPECT_EQ(livetest::talkBytes(camera(n).toStdString(), maintest::cloud()), 0) << n;
+            }
+        }
 
         const QStringList talking = barLook(page().liveBar());
         cutStream(camera(3));
@@ -399,6 +444,8 @@ TEST_F(LiveE2E, twentyFiveCamerasDraggedFromTheTreePlayAndASignOutStopsEveryOne)
             const QImage before = onScreen(page());
             uikit::settle(1200);
             const QImage after = onScreen(page());
+            if (round == 0)
+                intoGallery(after, "e2e_full_screen");
             for (UI_Live* live : grid().liveList())
                 EXPECT_TRUE(livetest::differs(before, after, QRect(live->mapTo(&page(), QPoint(0, 0)), live->size())))
                     << round << " " << live->getLastIotId().toStdString();

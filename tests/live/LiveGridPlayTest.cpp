@@ -101,9 +101,11 @@ protected:
             restarted.insert(start.at(0).toInt());
         for (int turn = 0; turn < 10; ++turn) {
             const QImage image = onScreen();
-            for (UI_Live* live : shown())
-                if (!restarted.count(live->getIndex()))
+            for (UI_Live* live : shown()) {
+                if (!restarted.count(live->getIndex())) {
                     EXPECT_FALSE(black(image, live->geometry())) << "window " << live->getIndex() << ", grab " << turn;
+                }
+            }
             QTest::qWait(60);
         }
         EXPECT_TRUE(everyCellMoves()) << "every shown cell moves again";

@@ -501,8 +501,9 @@ TEST_F(GridTest, aDoubleClickMaximisesOneWindowAndASplitChangeBringsTheLayoutBac
     EXPECT_EQ(live(2)->geometry(), grid->rect()) << "alone over the grid";
     for (int i = 0; i < 25; ++i) {
         EXPECT_EQ(live(i)->isHidden(), i != 2) << i;
-        if (i < 6)
+        if (i < 6) {
             EXPECT_FALSE(live(i)->getLastIotId().isEmpty()) << "window " << i << " plays on";
+        }
     }
     for (const std::string& line : take())
         EXPECT_EQ(line.rfind("stop", 0), std::string::npos) << line;
@@ -632,8 +633,9 @@ TEST_F(GridTest, continuePlayRestoresTheOrderAndStartsOnlyWhatCanBeShown)
     for (int position = 0; position < 25; ++position) {
         UI_Live* window = grid->liveList().at(position);
         EXPECT_EQ(window->isHidden(), position >= 13) << "position " << position;
-        if (position < 13)
+        if (position < 13) {
             EXPECT_EQ(window->geometry(), cells[position]) << "position " << position;
+        }
     }
     EXPECT_EQ(live(3)->getResolutionType(), 0) << "the centre of the ring";
 

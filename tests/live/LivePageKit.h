@@ -5,6 +5,8 @@
 // tells apart, the page in a stack slot of a window as the main window holds it, and a
 // trail of the page's request signals. GUI thread.
 
+#include <utility>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +41,9 @@ extern const QString kMasked;    // owned, every capability on, lens shut
 extern const QString kTalking;   // owned, every capability on, in an intercom
 // A device with its property record, its rights when shared (nOwned 0) and its lens state.
 struct Device {
+    // Device{id} and {id}: every other field its default.
+    Device(QString id = QString()) : sIotId(std::move(id)) {}
+
     QString sIotId;
     QString sDeviceType = QStringLiteral("C1V2");
     int nPtz = 1, nMasking = 1, nAlarm = 1, nTalkBack = 1;

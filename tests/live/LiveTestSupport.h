@@ -9,12 +9,14 @@
 #include <string>
 
 #include <QImage>
+#include <QMap>
 #include <QRect>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <gtest/gtest.h>
 #include <json/json.h>
 
 #include "BL_LivePlayControl.h"
@@ -87,6 +89,28 @@ int brightness(const QImage& image, const QRect& area);
 // Some pixel of a window's cell, its frame and a margin left out, differs between two
 // pictures of the same place.
 bool differs(const QImage& a, const QImage& b, const QRect& cell);
+// The part of a view of `view` size that shows a picture of `picture` size, its aspect
+// ratio kept (the bars around it left out).
+QRect pictureArea(const QSize& view, const QSize& picture);
+
+// The first picture of a clip of the cloud's media (its file name), decoded by the ffmpeg
+// command; null when it cannot be.
+QImage firstPicture(const testsupport::TestCloud& in, const std::string& clip);
+// A pattern camera's number as its live clip draws it, white on a dark box at the bottom
+// left, read from a picture of any size: how well it matches the mark in each camera's
+// own picture (`cameras`: number -> a picture of its clip) brought to the same size. The
+// best and the second best number, and how far each is from the picture's mark (0 the
+// same white pixels, 1 none shared).
+struct MarkMatch {
+    int best = 0;
+    double bestDistance = 1;
+    int second = 0;
+    double secondDistance = 1;
+};
+MarkMatch matchMark(const QImage& picture, const QMap<int, QImage>& cameras);
+// The picture shows camera `number`'s mark, and clearly none other.
+::testing::AssertionResult showsMark(const QImage& picture, int number, const QMap<int, QImage>& cameras);
+
 // The recordings and thumbnails in the user's video folder, by name.
 QStringList videoFolderFiles();
 // The next `times` gateway requests to the path are answered that way (core scripts:

@@ -14,3 +14,6 @@ ombrel_add_gallery_screens(SOURCES LivePageScreens.cpp LIBS live_pagekit ombrel_
 # actions and pushed states on them, and the forced sign-out that stops them.
 ombrel_add_gtest(NAME live_e2e SOURCES LiveE2ETest.cpp
   LIBS ombrel_main_testsupport liveplay_testsupport UI CLOUD XVFB LABELS live slow)
+# Its grabs of the main window with 25 windows playing and of the full-screen page join the
+# gallery's live screens.
+set_property(TEST live_e2e APPEND PROPERTY ENVIRONMENT "OMBREL_GALLERY_DIR=${CMAKE_BINARY_DIR}/ui-preview")

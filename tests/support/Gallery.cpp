@@ -1,6 +1,7 @@
 #include "Gallery.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QRect>
 #include <QTimer>
@@ -46,6 +47,20 @@ QImage shotOfScreen(QWidget& window, const QRect& globalRect, int settleMs)
     uikit::settle(settleMs);
     const QRect area = globalRect.isEmpty() ? window.frameGeometry() : globalRect;
     return uikit::grabScreen(area);
+}
+
+QString fileOf(const QString& outDir, const QString& sArea, const QString& sName, const QString& language)
+{
+    return outDir + "/" + sArea + "/" + sName + (language.isEmpty() ? QString() : "_" + language) + ".png";
+}
+
+QString addFromTest(const QImage& image, const QString& sArea, const QString& sName, const QString& language)
+{
+    const QString outDir = qEnvironmentVariable("OMBREL_GALLERY_DIR");
+    const QString file = fileOf(outDir, sArea, sName, language);
+    if (outDir.isEmpty() || image.isNull() || !QDir().mkpath(outDir + "/" + sArea) || !image.save(file, "PNG"))
+        return {};
+    return file;
 }
 
 }  // namespace gallery

@@ -43,4 +43,12 @@ QImage shot(QWidget& widget, int settleMs = 50);
 // empty): pop-ups and toasts over the window are in the picture.
 QImage shotOfScreen(QWidget& window, const class QRect& globalRect, int settleMs = 150);
 
+// The file of a screen in the gallery folder `outDir`: <area>/<name>_<language>.png, or
+// <area>/<name>.png for an empty language.
+QString fileOf(const QString& outDir, const QString& sArea, const QString& sName, const QString& language);
+// Puts a picture that a test program other than ui_preview made (a grab of a run that
+// only it reaches) into the gallery folder its ctest entry names (OMBREL_GALLERY_DIR), in
+// the language given; the file written, empty when none is named or the write failed.
+QString addFromTest(const QImage& image, const QString& sArea, const QString& sName, const QString& language);
+
 }  // namespace gallery

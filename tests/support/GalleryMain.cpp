@@ -33,12 +33,12 @@ bool render(const gallery::Screen& screen, const QString& outDir)
     }
     if (!screen.bBothLanguages) {
         uikit::LanguageScope language("en-US");
-        return write(screen.build(), folder + "/" + screen.sName + ".png");
+        return write(screen.build(), gallery::fileOf(outDir, screen.sArea, screen.sName, QString()));
     }
     bool ok = true;
     for (const QString& code : uikit::languages()) {
         uikit::LanguageScope language(code);
-        ok = write(screen.build(), folder + "/" + screen.sName + "_" + code + ".png") && ok;
+        ok = write(screen.build(), gallery::fileOf(outDir, screen.sArea, screen.sName, code)) && ok;
     }
     return ok;
 }
