@@ -17,9 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QOpenGLWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -34,6 +32,7 @@
 #include "LiveTestSupport.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
+#include "SoundServer.h"
 #include "TreeRig.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
@@ -132,18 +131,9 @@ bool showsShutter(UI_Live* live)
 // one nothing, or a scrap below a period.
 int fedOutputs()
 {
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    if (!pactl.waitForFinished(5000))
-        return -1;
-    const QString ours = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
-    const QRegularExpression buffered(QStringLiteral("Buffer Latency: (\\d+) usec"));
     int fed = 0;
-    for (const QString& input : QString::fromUtf8(pactl.readAllStandardOutput()).split(QStringLiteral("Sink Input #"))) {
-        const QRegularExpressionMatch match = buffered.match(input);
-        if (input.contains(ours) && match.hasMatch() && match.captured(1).toLongLong() > 100000)
-            ++fed;
-    }
+    for (const testsupport::SoundInput& input : testsupport::soundInputsOf(QCoreApplication::applicationPid()))
+        fed += input.bufferedUs > 100000;
     return fed;
 }
 

@@ -110,8 +110,9 @@ TEST(ExitsTest, everyWayOutEndsWithZeroAfterTheRecordingAndTheAccountRecordAreWr
         EXPECT_TRUE(WIFEXITED(probe.status()) && WEXITSTATUS(probe.status()) == 0) << output;
         const std::string ended = "loop ended with " + std::to_string(road.loopCode);
         EXPECT_EQ(output.find("loop ended with ") != std::string::npos, road.loopCode >= 0) << output;
-        if (road.loopCode >= 0)
+        if (road.loopCode >= 0) {
             EXPECT_NE(output.find(ended), std::string::npos) << output;
+        }
         if (bSignsIn) {
             EXPECT_EQ(rememberedLogin().sAccount, maintest::kAnn.account);
             const std::vector<std::string> files = recordings(home.dataDir("ombrel"));

@@ -145,8 +145,9 @@ TEST_F(PersonalCloudTest, noticeOpensOnlyWebAddresses)
         ASSERT_TRUE(notice()->isVisible());
         uikit::click(child<QPushButton>(notice(), "pushButton_Ok"));
         EXPECT_EQ(recorder.urls().size(), row.opened ? 1 : 0);
-        if (row.opened && !recorder.urls().isEmpty())
+        if (row.opened && !recorder.urls().isEmpty()) {
             EXPECT_EQ(recorder.urls()[0].toString(), row.url);
+        }
         EXPECT_TRUE(notice()->isVisible()) << "the upgrade button may be pressed again";
         notice()->hide();
     }
