@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QPixmap>
-#include <QPixmapCache>
 
 #include "Common/SharedConstants.h"
 
@@ -117,18 +116,12 @@ int UI_PushButton::buttonStyle() const
 
 void UI_PushButton::setIconFiles(const QString& sNormalFile, const QString& sDisabledFile, const QSize& size)
 {
-    // Through the pixmap cache: a page of tiles makes fifteen check buttons at a time, and
-    // adding a file to an icon decodes it again every time.
-    auto picture = [](const QString& sFile) {
-        QPixmap pixmap;
-        if (!QPixmapCache::find(sFile, &pixmap) && pixmap.load(sFile))
-            QPixmapCache::insert(sFile, pixmap);
-        return pixmap;
-    };
+    // Pixmaps loaded from files come through Qt's pixmap cache: a page of tiles makes
+    // fifteen check buttons at a time, and adding a file to an icon decodes it every time.
     QIcon icon;
-    icon.addPixmap(picture(sNormalFile), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QPixmap(sNormalFile), QIcon::Normal, QIcon::Off);
     if (!sDisabledFile.isEmpty())
-        icon.addPixmap(picture(sDisabledFile), QIcon::Disabled, QIcon::Off);
+        icon.addPixmap(QPixmap(sDisabledFile), QIcon::Disabled, QIcon::Off);
     setIcon(icon);
     setIconSize(size);
 }
