@@ -35,7 +35,8 @@ bool startSession(std::string* error);
 BL_IotManage& deviceController();
 
 // Signs the account in when it is not the one signed in, and refreshes the model from the
-// cloud until the list is announced and the share permissions are in.
+// cloud until the list is announced, the share permissions are in and every query of the
+// refresh is answered.
 bool refreshAccount(const devicestest::Account& account, std::string* error);
 
 // This folder's scenario as the test cloud was given it.

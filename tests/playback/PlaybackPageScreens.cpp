@@ -97,7 +97,7 @@ bool refreshed()
     // The refreshes log every answer; the gallery prints only warnings and worse.
     FLAGS_minloglevel = std::max(FLAGS_minloglevel, int(google::GLOG_WARNING));
     std::string error;
-    if (!playbacktest::startSession(&error) || !playbacktest::refresh(playbacktest::kPlayback, &error)) {
+    if (!playbacktest::startWithPlaybackAccount(&error)) {
         std::printf("playback gallery: %s\n", error.c_str());
         return false;
     }

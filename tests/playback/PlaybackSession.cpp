@@ -33,6 +33,11 @@ bool refresh(const devicestest::Account& account, std::string* error)
     return devicemanagetest::refreshAccount(account, error);
 }
 
+bool startWithPlaybackAccount(std::string* error)
+{
+    return startSession(error) && refresh(kPlayback, error);
+}
+
 QVector<DeviceTree_t> deviceList()
 {
     return MakeDeviceTreeList(IotModel::getInstance()->GetDeviceList());

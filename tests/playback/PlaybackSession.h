@@ -37,8 +37,10 @@ bool startSession(std::string* error);
 testsupport::TestCloud& cloud();
 
 // Signs the account in when it is not the one signed in and refreshes the model from the
-// cloud until the list and the share permissions are in.
+// cloud until the list is in and every query of the refresh is answered.
 bool refresh(const devicestest::Account& account, std::string* error);
+// startSession, then refresh with the playback account: the model the page tests start from.
+bool startWithPlaybackAccount(std::string* error);
 
 // The model's top-level list as the main window hands it to the page.
 QVector<DeviceTree_t> deviceList();

@@ -45,8 +45,7 @@ protected:
     static void SetUpTestSuite()
     {
         std::string error;
-        ASSERT_TRUE(playbacktest::startSession(&error)) << error;
-        ASSERT_TRUE(playbacktest::refresh(playbacktest::kPlayback, &error)) << error;
+        ASSERT_TRUE(playbacktest::startWithPlaybackAccount(&error)) << error;
     }
 
     void SetUp() override
