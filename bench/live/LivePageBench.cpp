@@ -3,7 +3,10 @@
 // and drags the 25 cameras onto the grid. Each stream size in turn (the smooth one the grid
 // asks for at 25 windows, 640 x 360, then the cloud serving 1280 x 720 on it) plays for the
 // measuring time, and the run prints
-// - the new pictures each window shows per second, counted by its render view;
+// - the new pictures each window shows per second, counted by its render view, and how late
+//   a 30 ms timer on the GUI thread fires meanwhile (the render tick is such a timer: when one
+//   is late by 10-20 ms more than the one before, it finds two pictures of a window and the
+//   view shows only the newer);
 // - the process's CPU split into Mesa's rasteriser threads ("llvmpipe-*") and the rest, the
 //   GUI thread apart; memory and threads per window above the signed-in page with none;
 // - the same with the page hidden (another page shown: the plays go on, muted);
@@ -54,6 +57,7 @@ extern "C" {
 #include "QtWait.h"
 #include "TempHome.h"
 #include "ThreadCpu.h"
+#include "TickLateness.h"
 #include "TreeRig.h"
 #include "UI/MainWindow/DeviceTree/UI_DeviceTreeLabel.h"
 #include "UI/MainWindow/DeviceTree/UI_Equipment.h"
@@ -237,6 +241,7 @@ struct PagePhase {
     double paints = 0;    // other widgets' paint events per second
     double compositions = 0;  // of the main window, per second
     std::string topPaints;
+    benchsupport::Lateness late;  // of a 30 ms timer on the GUI thread
 };
 
 struct SizeRun {
@@ -330,6 +335,7 @@ public:
         for (int i = 0; i < kWindows; ++i)
             before[i] = view(i)->framesShown();
         const PaintTally tally;
+        const benchsupport::TickLateness lateness;
         int compositions = 0;
         const QMetaObject::Connection counting =
             QObject::connect(view(0), &QOpenGLWidget::frameSwapped, [&compositions] { ++compositions; });
@@ -340,6 +346,7 @@ public:
         QObject::disconnect(counting);
         phase.compositions = compositions / elapsed;
         phase.paints = tally.total / elapsed;
+        phase.late = lateness.read();
         std::vector<std::pair<int, std::string>> most;
         for (const auto& [name, n] : tally.paints)
             most.emplace_back(-n, name);
@@ -469,6 +476,11 @@ void printRun(const SizeRun& run, const Bench& bench, double seconds, double sid
     std::printf("\n");
     std::printf("  other widgets painted %.1f/s%s%s\n", page.paints, page.topPaints.empty() ? "" : ": ",
                 page.topPaints.c_str());
+    std::printf("  a 30 ms timer on the GUI thread late by median / p95 / most, and the share over 10 ms:\n");
+    std::printf("    live page         %4.1f / %4.1f / %4.1f ms, %4.1f %%\n", page.late.median, page.late.p95,
+                page.late.max, 100 * page.late.over10);
+    std::printf("    GL floor          %4.1f / %4.1f / %4.1f ms, %4.1f %%\n", run.floor.late.median, run.floor.late.p95,
+                run.floor.late.max, 100 * run.floor.late.over10);
     std::printf("  cores, rasteriser / everything else (of which the GUI thread):\n");
     std::printf("    live page         %5.2f / %5.2f (%4.2f)   %.1f compositions/s\n", page.cpu.raster, page.cpu.other,
                 page.cpu.gui, page.compositions);
@@ -499,8 +511,8 @@ void printRun(const SizeRun& run, const Bench& bench, double seconds, double sid
     // CPU ratios compare equal work only when both sides drew at the stream rate.
     const double pageShown = median(page.shown);
     if (run.floor.shown < kRateGoal || pageShown < kRateGoal)
-        std::printf("  note: the page drew %.1f and the GL floor %.1f of 25 pictures/s per view (the machine is short "
-                    "of CPU); per picture drawn the rasteriser costs %.2f x the floor's, per composition %.2f x\n",
+        std::printf("  note: the page drew %.1f and the GL floor %.1f of 25 pictures/s per view; per picture drawn "
+                    "the rasteriser costs %.2f x the floor's, per composition %.2f x\n",
                     pageShown, run.floor.shown,
                     run.floor.cpu.raster > 0 && pageShown > 0
                         ? (page.cpu.raster / pageShown) / (run.floor.cpu.raster / run.floor.shown)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "CRenderYuv420p.h"
@@ -9,6 +10,10 @@
 #include "ScriptedPlayer.h"
 
 namespace benchsupport {
+
+namespace {
+constexpr qint64 kPictureNs = 40 * 1000 * 1000;  // 25 pictures a second
+}
 
 ViewsMeasure measureGlFloor(const std::vector<CRenderYuv420p*>& views, QSize picture, double seconds)
 {
@@ -23,22 +28,23 @@ ViewsMeasure measureGlFloor(const std::vector<CRenderYuv420p*>& views, QSize pic
         bound[i] = players.back().get();
         views[i]->SetLivePlayer(&bound[i]);
     }
-    std::vector<char> ready(n, 0);
+    // A picture comes due every 40 ms on each view's phase, on a clock as a player presents
+    // them, however late the GUI thread is; a tick repaints the views with a picture due since
+    // their last, as the live controller's 30 ms tick does (a view shows only the newest).
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> lastDue(n, -1);
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        for (int i = 0; i < n; ++i)
-            if (ready[i]) {
-                ready[i] = 0;
+        const qint64 now = clock.nsecsElapsed();
+        for (int i = 0; i < n; ++i) {
+            const qint64 due = (now - kPictureNs * i / n) / kPictureNs;
+            if (due > lastDue[i]) {
+                lastDue[i] = due;
                 views[i]->RequestRepaint();
             }
+        }
     });
-    std::vector<std::unique_ptr<QTimer>> feeds;
-    for (int i = 0; i < n; ++i) {
-        feeds.push_back(std::make_unique<QTimer>());
-        QTimer* feed = feeds.back().get();
-        QObject::connect(feed, &QTimer::timeout, [&ready, i] { ready[i] = 1; });
-        QTimer::singleShot(40 * i / n, feed, [feed] { feed->start(40); });
-    }
     int compositions = 0;
     QMetaObject::Connection counting;
     if (n > 0)
@@ -54,14 +60,15 @@ ViewsMeasure measureGlFloor(const std::vector<CRenderYuv420p*>& views, QSize pic
     };
     const qint64 shownBefore = shownNow();
     const int compositionsBefore = compositions;
+    const TickLateness lateness;
     const ThreadSpan span = runEventLoopFor(seconds);
     ViewsMeasure result;
+    result.late = lateness.read();
     result.cpu = span.cpu();
     result.shown = n > 0 ? (shownNow() - shownBefore) / span.seconds / n : 0.0;
     result.compositions = (compositions - compositionsBefore) / span.seconds;
 
     tick.stop();
-    feeds.clear();
     QObject::disconnect(counting);
     for (CRenderYuv420p* view : views) {
         view->ClearFrameFlag();
