@@ -4,9 +4,9 @@
 // asks for at 25 windows, 640 x 360, then the cloud serving 1280 x 720 on it) plays for the
 // measuring time, and the run prints
 // - the new pictures each window shows per second, counted by its render view, and how late
-//   a 30 ms timer on the GUI thread fires meanwhile (the render tick is such a timer: when one
-//   is late by 10-20 ms more than the one before, it finds two pictures of a window and the
-//   view shows only the newer);
+//   a 30 ms timer on the GUI thread fires meanwhile (the render tick is such a timer: two
+//   firings 40 ms or more apart can find two pictures of a window, and the view shows only
+//   the newer);
 // - the process's CPU split into Mesa's rasteriser threads ("llvmpipe-*") and the rest, the
 //   GUI thread apart; memory and threads per window above the signed-in page with none;
 // - the same with the page hidden (another page shown: the plays go on, muted);
@@ -476,7 +476,7 @@ void printRun(const SizeRun& run, const Bench& bench, double seconds, double sid
     std::printf("\n");
     std::printf("  other widgets painted %.1f/s%s%s\n", page.paints, page.topPaints.empty() ? "" : ": ",
                 page.topPaints.c_str());
-    std::printf("  a 30 ms timer on the GUI thread late by median / p95 / most, and the share over 10 ms:\n");
+    std::printf("  a 30 ms timer on the GUI thread, gaps beyond 30 ms, median / p95 / most, and the share over 10:\n");
     std::printf("    live page         %4.1f / %4.1f / %4.1f ms, %4.1f %%\n", page.late.median, page.late.p95,
                 page.late.max, 100 * page.late.over10);
     std::printf("    GL floor          %4.1f / %4.1f / %4.1f ms, %4.1f %%\n", run.floor.late.median, run.floor.late.p95,

@@ -1,8 +1,8 @@
 #pragma once
 
 // How late a 30 ms timer on the GUI thread fires, as the live controller's render tick
-// does: a tick later than the one before it by more than 10-20 ms (by a stream's phase)
-// catches two pictures of a window, and the view shows only the newer.
+// does, measured as the gap between two firings beyond 30 ms: a gap more than 10 ms over
+// (40 ms or more) can catch two pictures of a window, and the view shows only the newer.
 
 #include <vector>
 
@@ -12,10 +12,10 @@
 namespace benchsupport {
 
 struct Lateness {
-    double median = 0;  // ms
+    double median = 0;  // ms beyond 30 between two firings
     double p95 = 0;
     double max = 0;
-    double over10 = 0;  // share of the ticks more than 10 ms late
+    double over10 = 0;  // share of the gaps more than 10 ms over
 };
 
 // Measures from construction until it is read.
