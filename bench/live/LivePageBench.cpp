@@ -53,6 +53,7 @@ extern "C" {
 #include "Common/ConfigMgr.h"
 #include "Common/RenderViewMgr.h"
 #include "GlFloor.h"
+#include "LiveTestSupport.h"
 #include "MainTestSupport.h"
 #include "QtWait.h"
 #include "TempHome.h"
@@ -254,11 +255,7 @@ struct SizeRun {
 
 int openLiveConnections()
 {
-    const Json::Value stats = maintest::cloud().controlGet("/control/media/stats");
-    int n = 0;
-    for (const Json::Value& count : stats["live_open"])
-        n += count.asInt();
-    return n;
+    return livetest::openLiveConnections(maintest::cloud());
 }
 
 // Paint events of the widgets other than the video views, by class and object name: a
